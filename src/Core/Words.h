@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Texts that name a place or a facility the original wording ties to another desktop,
+// reworded once for this one so that every subsystem says the same.
+namespace Words {
+
+// Replaces "Reveal in Finder".
+inline const QString showInFileManager = QStringLiteral("Show in File Manager");
+// Replaces "on this Mac" and "your Mac".
+inline const QString onThisComputer = QStringLiteral("on this computer");
+inline const QString yourComputer = QStringLiteral("your computer");
+// Replaces "macOS Denied Access".
+inline const QString accessDenied = QStringLiteral("Access Denied");
+// Replaces "Check that Brimcove may access it in System Settings."
+inline const QString checkAccess = QStringLiteral("Check that Brimcove may access it.");
+
+} // namespace Words
