@@ -2,7 +2,8 @@
 
 #include "Core/Words.h"
 
-namespace {
+namespace
+{
 QString quoted(const QString& name)
 {
     return QStringLiteral("“") + name + QStringLiteral("”");
@@ -22,7 +23,8 @@ QString BrimcoveError::errorDescription() const
         return QStringLiteral("That folder is already shown by the portal ") + quoted(m_payload) + QLatin1Char('.');
     case Case::portalReadOnly:
         return quoted(m_payload)
-            + QStringLiteral(" shows a folder where it is. Brimcove does not change that folder or move files into it.");
+            + QStringLiteral(
+                " shows a folder where it is. Brimcove does not change that folder or move files into it.");
     case Case::fileSystem:
         return m_payload;
     case Case::foldsRootOutsideDesktop:

@@ -8,7 +8,8 @@
 
 #include <cerrno>
 
-namespace {
+namespace
+{
 
 QUrl appended(const QUrl& folder, const QString& component)
 {
@@ -37,12 +38,13 @@ std::expected<BrimcovePaths, PlatformError> BrimcovePaths::production()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
-        return std::unexpected(PlatformError{ENOENT, QStringLiteral("The folder for application data could not be found.")});
+        return std::unexpected(
+            PlatformError { ENOENT, QStringLiteral("The folder for application data could not be found.") });
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!isUsableDesktop(desktop))
-        return std::unexpected(PlatformError{ENOENT, QStringLiteral("The Desktop folder could not be found.")});
-    return BrimcovePaths{QUrl::fromLocalFile(QDir::cleanPath(desktop)),
-                         QUrl::fromLocalFile(QDir::cleanPath(data) + QStringLiteral("/Brimcove"))};
+        return std::unexpected(PlatformError { ENOENT, QStringLiteral("The Desktop folder could not be found.") });
+    return BrimcovePaths { QUrl::fromLocalFile(QDir::cleanPath(desktop)),
+        QUrl::fromLocalFile(QDir::cleanPath(data) + QStringLiteral("/Brimcove")) };
 }
 
 std::expected<void, BrimcoveError> BrimcovePaths::checkFoldsRoot() const
@@ -52,8 +54,7 @@ std::expected<void, BrimcoveError> BrimcovePaths::checkFoldsRoot() const
         return {};
     const auto desktopReal = FileOps::realPath(desktop);
     const auto rootReal = FileOps::realPath(root);
-    if (desktopReal && rootReal && rootReal->startsWith(*desktopReal + QLatin1Char('/'))
-        && FileOps::isDirectory(root))
+    if (desktopReal && rootReal && rootReal->startsWith(*desktopReal + QLatin1Char('/')) && FileOps::isDirectory(root))
         return {};
     return std::unexpected(BrimcoveError::foldsRootOutsideDesktop());
 }
@@ -77,19 +78,20 @@ std::expected<void, Failure> BrimcovePaths::ensureFoldFolder(const QUrl& folder)
 {
     if (auto checked = checkFoldsRoot(); !checked)
         return std::unexpected(checked.error());
-    for (const QUrl& url : {foldsRoot(), folder}) {
+    for (const QUrl& url : { foldsRoot(), folder }) {
         if (FileOps::isLocal(url) && FileOps::info(url))
             continue;
         const QByteArray path = FileOps::encodedPath(url);
         if (path.isEmpty() || ::mkdir(path.constData(), 0777) != 0) {
             const int error = path.isEmpty() ? ENOENT : errno;
-            return std::unexpected(PlatformError::fromErrno(
-                error, QStringLiteral("The folder “") + QFileInfo(FileOps::localPath(url)).fileName()
-                           + QStringLiteral("” could not be created")));
+            return std::unexpected(PlatformError::fromErrno(error,
+                QStringLiteral("The folder “") + QFileInfo(FileOps::localPath(url)).fileName()
+                    + QStringLiteral("” could not be created")));
         }
     }
     if (isFoldFolder(folder))
         return {};
-    return std::unexpected(BrimcoveError::fileSystem(QStringLiteral("“") + QFileInfo(FileOps::localPath(folder)).fileName()
-                                                     + QStringLiteral("” is not a folder inside the Brimcove folder.")));
+    return std::unexpected(
+        BrimcoveError::fileSystem(QStringLiteral("“") + QFileInfo(FileOps::localPath(folder)).fileName()
+            + QStringLiteral("” is not a folder inside the Brimcove folder.")));
 }

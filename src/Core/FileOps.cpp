@@ -10,7 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 
-namespace FileOps {
+namespace FileOps
+{
 
 bool isLocal(const QUrl& url)
 {
@@ -56,7 +57,8 @@ std::optional<struct stat> info(const QUrl& url)
     const QByteArray path = encodedPath(url);
     if (path.isEmpty())
         return std::nullopt;
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(path.constData(), &st) != 0)
         return std::nullopt;
     return st;
@@ -80,18 +82,28 @@ bool isDirectory(const QUrl& url)
     const QByteArray path = encodedPath(url);
     if (path.isEmpty())
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isPackageName(const QString& name)
 {
     static const QSet<QString> extensions = {
-        QStringLiteral("app"),      QStringLiteral("appex"),     QStringLiteral("bundle"),
-        QStringLiteral("framework"), QStringLiteral("kext"),     QStringLiteral("mdimporter"),
-        QStringLiteral("mpkg"),     QStringLiteral("pkg"),       QStringLiteral("plugin"),
-        QStringLiteral("prefpane"), QStringLiteral("qlgenerator"), QStringLiteral("rtfd"),
-        QStringLiteral("saver"),    QStringLiteral("xpc"),
+        QStringLiteral("app"),
+        QStringLiteral("appex"),
+        QStringLiteral("bundle"),
+        QStringLiteral("framework"),
+        QStringLiteral("kext"),
+        QStringLiteral("mdimporter"),
+        QStringLiteral("mpkg"),
+        QStringLiteral("pkg"),
+        QStringLiteral("plugin"),
+        QStringLiteral("prefpane"),
+        QStringLiteral("qlgenerator"),
+        QStringLiteral("rtfd"),
+        QStringLiteral("saver"),
+        QStringLiteral("xpc"),
     };
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == name.size() - 1)
@@ -109,18 +121,18 @@ BrimcoveError moveError(int errorNumber, const QString& name)
     case EXDEV:
         return BrimcoveError::fileSystem(QStringLiteral("It is on a different volume."));
     case ENOTSUP: // EOPNOTSUPP has the same value here
-    case EINVAL:  // the file system cannot rename without a risk of overwriting
+    case EINVAL: // the file system cannot rename without a risk of overwriting
     case ENOSYS:
         return BrimcoveError::fileSystem(
             QStringLiteral("This disk does not support moving without a risk of overwriting."));
     default:
         return BrimcoveError::fileSystem(QStringLiteral("It could not be moved: ")
-                                         + QString::fromLocal8Bit(std::strerror(errorNumber)) + QLatin1Char('.'));
+            + QString::fromLocal8Bit(std::strerror(errorNumber)) + QLatin1Char('.'));
     }
 }
 
-std::expected<void, BrimcoveError> moveExclusively(const QUrl& source, const QUrl& destination,
-                                                   const RenameFunction& rename)
+std::expected<void, BrimcoveError> moveExclusively(
+    const QUrl& source, const QUrl& destination, const RenameFunction& rename)
 {
     if (!isLocal(source) || !isLocal(destination))
         return std::unexpected(BrimcoveError::fileSystem(QStringLiteral("It is no longer there.")));

@@ -13,7 +13,8 @@
 
 // Local-file operations on which every file-changing operation rests. Moves and renames
 // never overwrite: they go through an exclusive rename function that callers are given.
-namespace FileOps {
+namespace FileOps
+{
 
 // Takes a source and a destination path; returns 0 on success, else the error number.
 using RenameFunction = std::function<int(const QString& source, const QString& destination)>;
@@ -49,8 +50,8 @@ bool isPackageName(const QString& name);
 // The error that reports a failed rename onto a destination named `name`.
 BrimcoveError moveError(int errorNumber, const QString& name);
 
-std::expected<void, BrimcoveError> moveExclusively(const QUrl& source, const QUrl& destination,
-                                                   const RenameFunction& rename);
+std::expected<void, BrimcoveError> moveExclusively(
+    const QUrl& source, const QUrl& destination, const RenameFunction& rename);
 
 // Whether a free name for the item may be numbered before its extension.
 bool hasExtension(const QUrl& url);

@@ -21,9 +21,9 @@ struct MoveReport {
         bool operator==(const Skipped&) const = default;
     };
 
-    QList<Moved> moved;                // in the order of moving
-    QList<Skipped> skipped;            // in the order met
-    std::optional<QUuid> batchID;      // the journal batch that recorded the moves
+    QList<Moved> moved; // in the order of moving
+    QList<Skipped> skipped; // in the order met
+    std::optional<QUuid> batchID; // the journal batch that recorded the moves
 
     bool operator==(const MoveReport&) const = default;
 };

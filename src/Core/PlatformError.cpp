@@ -4,5 +4,5 @@
 
 PlatformError PlatformError::fromErrno(int code, const QString& what)
 {
-    return {code, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char('.')};
+    return { code, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char('.') };
 }

@@ -4,7 +4,8 @@
 
 // Texts that name a place or a facility the original wording ties to another desktop,
 // reworded once for this one so that every subsystem says the same.
-namespace Words {
+namespace Words
+{
 
 // Replaces "Reveal in Finder".
 inline const QString showInFileManager = QStringLiteral("Show in File Manager");

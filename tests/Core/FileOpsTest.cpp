@@ -1,6 +1,6 @@
+#include "Core/FileOps.h"
 #include "Core/BrimcoveError.h"
 #include "Core/BrimcovePaths.h"
-#include "Core/FileOps.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 
@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 QByteArray contents(const QString& path)
 {
@@ -18,9 +19,10 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-class FileOpsTest : public TempHome {
+class FileOpsTest : public TempHome
+{
 protected:
-    BrimcovePaths paths() const { return {url(desktop()), url(dataHome() + QStringLiteral("/Brimcove"))}; }
+    BrimcovePaths paths() const { return { url(desktop()), url(dataHome() + QStringLiteral("/Brimcove")) }; }
     TreeBuilder desk() const { return TreeBuilder(desktop()); }
 };
 
@@ -30,22 +32,22 @@ TEST(BrimcoveErrorTest, MessagesReadExactly)
         BrimcoveError error;
         const char* message;
     } cases[] = {
-        {BrimcoveError::foldMissing(QStringLiteral("Work")), "The fold “Work” no longer exists."},
-        {BrimcoveError::nameTaken(QStringLiteral("a.txt")), "There is already an item named “a.txt”."},
-        {BrimcoveError::notAFolder(QStringLiteral("x")), "“x” is not a folder Brimcove can show."},
-        {BrimcoveError::portalExists(QStringLiteral("P")), "That folder is already shown by the portal “P”."},
-        {BrimcoveError::portalReadOnly(QStringLiteral("P")),
-         "“P” shows a folder where it is. Brimcove does not change that folder or move files into it."},
-        {BrimcoveError::fileSystem(QStringLiteral("It is on a different volume.")), "It is on a different volume."},
-        {BrimcoveError::foldsRootOutsideDesktop(),
-         "The Brimcove folder does not lead to a folder inside the Desktop, so Brimcove will not use it."},
-        {BrimcoveError::desktopUnavailable(),
-         "The Desktop folder could not be read. Check that Brimcove may access it."},
-        {BrimcoveError::journalUnreadable(),
-         "The undo record could not be read, so there is nothing Brimcove can safely undo."},
-        {BrimcoveError::journalUnwritable(),
-         "The undo record could not be saved, so Brimcove did not move anything further."},
-        {BrimcoveError::portalNotAllowed(), "The Desktop and the Brimcove folder cannot be shown as a portal."},
+        { BrimcoveError::foldMissing(QStringLiteral("Work")), "The fold “Work” no longer exists." },
+        { BrimcoveError::nameTaken(QStringLiteral("a.txt")), "There is already an item named “a.txt”." },
+        { BrimcoveError::notAFolder(QStringLiteral("x")), "“x” is not a folder Brimcove can show." },
+        { BrimcoveError::portalExists(QStringLiteral("P")), "That folder is already shown by the portal “P”." },
+        { BrimcoveError::portalReadOnly(QStringLiteral("P")),
+            "“P” shows a folder where it is. Brimcove does not change that folder or move files into it." },
+        { BrimcoveError::fileSystem(QStringLiteral("It is on a different volume.")), "It is on a different volume." },
+        { BrimcoveError::foldsRootOutsideDesktop(),
+            "The Brimcove folder does not lead to a folder inside the Desktop, so Brimcove will not use it." },
+        { BrimcoveError::desktopUnavailable(),
+            "The Desktop folder could not be read. Check that Brimcove may access it." },
+        { BrimcoveError::journalUnreadable(),
+            "The undo record could not be read, so there is nothing Brimcove can safely undo." },
+        { BrimcoveError::journalUnwritable(),
+            "The undo record could not be saved, so Brimcove did not move anything further." },
+        { BrimcoveError::portalNotAllowed(), "The Desktop and the Brimcove folder cannot be shown as a portal." },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.error.errorDescription().toStdString(), c.message);
@@ -59,9 +61,13 @@ TEST(FileOpsLocalTest, OnlyFileUrlsWithoutARemoteHostAreLocal)
         const char* url;
         bool local;
     } cases[] = {
-        {"file:///tmp/a", true},        {"file://localhost/tmp/a", true}, {"file://LOCALHOST/tmp/a", true},
-        {"file://%6Cocalhost/tmp/a", true}, {"file://otherhost/tmp/a", false}, {"https://example.org/a", false},
-        {"", false},
+        { "file:///tmp/a", true },
+        { "file://localhost/tmp/a", true },
+        { "file://LOCALHOST/tmp/a", true },
+        { "file://%6Cocalhost/tmp/a", true },
+        { "file://otherhost/tmp/a", false },
+        { "https://example.org/a", false },
+        { "", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileOps::isLocal(QUrl(QString::fromUtf8(c.url))), c.local) << c.url;
@@ -69,30 +75,29 @@ TEST(FileOpsLocalTest, OnlyFileUrlsWithoutARemoteHostAreLocal)
 
 TEST(FileOpsMoveErrorTest, EachErrorNumberGivesItsText)
 {
-    const QString other = QStringLiteral("It could not be moved: ") + QString::fromLocal8Bit(std::strerror(EACCES))
-        + QLatin1Char('.');
+    const QString other
+        = QStringLiteral("It could not be moved: ") + QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char('.');
     const QString unsupported = QStringLiteral("This disk does not support moving without a risk of overwriting.");
     const struct {
         int number;
         BrimcoveError error;
     } cases[] = {
-        {ENOENT, BrimcoveError::fileSystem(QStringLiteral("It is no longer there."))},
-        {EEXIST, BrimcoveError::nameTaken(QStringLiteral("b.txt"))},
-        {EXDEV, BrimcoveError::fileSystem(QStringLiteral("It is on a different volume."))},
-        {ENOTSUP, BrimcoveError::fileSystem(unsupported)},
-        {EOPNOTSUPP, BrimcoveError::fileSystem(unsupported)},
-        {EINVAL, BrimcoveError::fileSystem(unsupported)},
-        {ENOSYS, BrimcoveError::fileSystem(unsupported)},
-        {EACCES, BrimcoveError::fileSystem(other)},
+        { ENOENT, BrimcoveError::fileSystem(QStringLiteral("It is no longer there.")) },
+        { EEXIST, BrimcoveError::nameTaken(QStringLiteral("b.txt")) },
+        { EXDEV, BrimcoveError::fileSystem(QStringLiteral("It is on a different volume.")) },
+        { ENOTSUP, BrimcoveError::fileSystem(unsupported) },
+        { EOPNOTSUPP, BrimcoveError::fileSystem(unsupported) },
+        { EINVAL, BrimcoveError::fileSystem(unsupported) },
+        { ENOSYS, BrimcoveError::fileSystem(unsupported) },
+        { EACCES, BrimcoveError::fileSystem(other) },
     };
     for (const auto& c : cases) {
         int calls = 0;
         const auto result = FileOps::moveExclusively(QUrl::fromLocalFile(QStringLiteral("/x/a.txt")),
-                                                     QUrl::fromLocalFile(QStringLiteral("/x/b.txt")),
-                                                     [&](const QString&, const QString&) {
-                                                         ++calls;
-                                                         return c.number;
-                                                     });
+            QUrl::fromLocalFile(QStringLiteral("/x/b.txt")), [&](const QString&, const QString&) {
+                ++calls;
+                return c.number;
+            });
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(), c.error) << c.number;
         EXPECT_EQ(calls, 1);
@@ -103,9 +108,10 @@ TEST(FileOpsMoveErrorTest, RemoteUrlNeverReachesTheRenameFunction)
 {
     int calls = 0;
     const auto rename = [&](const QString&, const QString&) { return ++calls, 0; };
-    for (const auto& [from, to] : {std::pair{"file://otherhost/tmp/a", "file:///tmp/b"},
-                                   std::pair{"file:///tmp/a", "file://otherhost/tmp/b"}}) {
-        const auto result = FileOps::moveExclusively(QUrl(QString::fromUtf8(from)), QUrl(QString::fromUtf8(to)), rename);
+    for (const auto& [from, to] : { std::pair { "file://otherhost/tmp/a", "file:///tmp/b" },
+             std::pair { "file:///tmp/a", "file://otherhost/tmp/b" } }) {
+        const auto result
+            = FileOps::moveExclusively(QUrl(QString::fromUtf8(from)), QUrl(QString::fromUtf8(to)), rename);
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error(), BrimcoveError::fileSystem(QStringLiteral("It is no longer there.")));
     }
@@ -115,15 +121,15 @@ TEST(FileOpsMoveErrorTest, RemoteUrlNeverReachesTheRenameFunction)
 TEST_F(FileOpsTest, ExclusiveMoveNeverOverwrites)
 {
     desk().build(QStringLiteral("a.txt = first\nb.txt = second"));
-    const auto result = FileOps::moveExclusively(url(desktop() + QStringLiteral("/a.txt")),
-                                                 url(desktop() + QStringLiteral("/b.txt")), FileOps::exclusiveRename);
+    const auto result = FileOps::moveExclusively(
+        url(desktop() + QStringLiteral("/a.txt")), url(desktop() + QStringLiteral("/b.txt")), FileOps::exclusiveRename);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), BrimcoveError::nameTaken(QStringLiteral("b.txt")));
     EXPECT_EQ(contents(desktop() + QStringLiteral("/a.txt")), "first");
     EXPECT_EQ(contents(desktop() + QStringLiteral("/b.txt")), "second");
 
     ASSERT_TRUE(FileOps::moveExclusively(url(desktop() + QStringLiteral("/a.txt")),
-                                         url(desktop() + QStringLiteral("/c.txt")), FileOps::exclusiveRename));
+        url(desktop() + QStringLiteral("/c.txt")), FileOps::exclusiveRename));
     EXPECT_EQ(contents(desktop() + QStringLiteral("/c.txt")), "first");
     EXPECT_FALSE(QFile::exists(desktop() + QStringLiteral("/a.txt")));
 }
@@ -153,7 +159,8 @@ TEST_F(FileOpsTest, HasExtensionFollowsThePackageRule)
     const struct {
         const char* name;
         bool answer;
-    } cases[] = {{"A.b", false}, {"missing.b", true}, {"A", true}, {"Tool.app", true}, {"link", true}, {"Dir", false}};
+    } cases[] = { { "A.b", false }, { "missing.b", true }, { "A", true }, { "Tool.app", true }, { "link", true },
+        { "Dir", false } };
     for (const auto& c : cases)
         EXPECT_EQ(FileOps::hasExtension(url(desktop() + QLatin1Char('/') + QLatin1String(c.name))), c.answer) << c.name;
     EXPECT_TRUE(FileOps::hasExtension(QUrl(QStringLiteral("https://example.org/A.b"))));
@@ -165,14 +172,14 @@ TEST_F(FileOpsTest, FoldsRootMatrix)
         const char* description; // what stands at Desktop/Brimcove
         bool passes;
     } cases[] = {
-        {"", true},                                            // missing
-        {"Brimcove/", true},                                   // a real folder
-        {"Brimcove = plain file", false},                      // a file
-        {"Projects/Folds/\nBrimcove -> Projects/Folds", true}, // a link into the Desktop
-        {"Brimcove -> .", false},                              // a link to the Desktop itself
-        {"Brimcove -> /tmp", false},                           // a link outside
-        {"Brimcove -> nowhere", false},                        // dangling
-        {"notes = x\nBrimcove -> notes", false},               // a link to a file inside
+        { "", true }, // missing
+        { "Brimcove/", true }, // a real folder
+        { "Brimcove = plain file", false }, // a file
+        { "Projects/Folds/\nBrimcove -> Projects/Folds", true }, // a link into the Desktop
+        { "Brimcove -> .", false }, // a link to the Desktop itself
+        { "Brimcove -> /tmp", false }, // a link outside
+        { "Brimcove -> nowhere", false }, // dangling
+        { "notes = x\nBrimcove -> notes", false }, // a link to a file inside
     };
     for (const auto& c : cases) {
         QDir(desktop()).removeRecursively();
@@ -196,9 +203,8 @@ TEST_F(FileOpsTest, FoldFolderMatrix)
         Brimcove/outside -> ../Elsewhere
         Elsewhere/
     )"));
-    const auto fold = [&](const char* name) {
-        return url(desktop() + QStringLiteral("/Brimcove/") + QLatin1String(name));
-    };
+    const auto fold
+        = [&](const char* name) { return url(desktop() + QStringLiteral("/Brimcove/") + QLatin1String(name)); };
     EXPECT_TRUE(paths().isFoldFolder(fold("Work")));
     EXPECT_TRUE(paths().isFoldFolder(fold("alias")));
     EXPECT_FALSE(paths().isFoldFolder(url(desktop() + QStringLiteral("/Brimcove"))));
@@ -206,7 +212,8 @@ TEST_F(FileOpsTest, FoldFolderMatrix)
     EXPECT_FALSE(paths().isFoldFolder(fold("plain")));
     EXPECT_FALSE(paths().isFoldFolder(fold("outside")));
     EXPECT_FALSE(paths().isFoldFolder(fold("missing")));
-    EXPECT_FALSE(paths().isFoldFolder(QUrl(QStringLiteral("file://otherhost") + desktop() + QStringLiteral("/Brimcove/Work"))));
+    EXPECT_FALSE(
+        paths().isFoldFolder(QUrl(QStringLiteral("file://otherhost") + desktop() + QStringLiteral("/Brimcove/Work"))));
 }
 
 TEST_F(FileOpsTest, EnsureFoldFolderCreatesMissingFoldersAndReplacesNothing)

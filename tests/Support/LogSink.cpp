@@ -2,7 +2,8 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 QList<LogSink::Line>& captured()
 {
     static QList<LogSink::Line> lines;
@@ -11,11 +12,12 @@ QList<LogSink::Line>& captured()
 
 void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    captured().append({type, QString::fromUtf8(context.category ? context.category : ""), message});
+    captured().append({ type, QString::fromUtf8(context.category ? context.category : ""), message });
 }
 } // namespace
 
-LogSink::LogSink() : m_previous(qInstallMessageHandler(capture))
+LogSink::LogSink()
+    : m_previous(qInstallMessageHandler(capture))
 {
     captured().clear();
 }

@@ -5,7 +5,8 @@
 #include <QtGlobal>
 
 // Captures every log line while it exists, so tests can check what was logged and how often.
-class LogSink {
+class LogSink
+{
 public:
     struct Line {
         QtMsgType type;

@@ -7,7 +7,7 @@ void isolateHome(const QString& home)
     const QString config = home + QStringLiteral("/.config");
     const QString data = home + QStringLiteral("/.local/share");
     const QString cache = home + QStringLiteral("/.cache");
-    for (const QString& folder : {home, config, data, cache, home + QStringLiteral("/Desktop")})
+    for (const QString& folder : { home, config, data, cache, home + QStringLiteral("/Desktop") })
         QDir().mkpath(folder);
     qputenv("HOME", home.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());

@@ -8,7 +8,8 @@
 
 // Gives every test its own home: HOME, the XDG folders and a Desktop inside a fresh
 // temporary folder, so no test can reach the user's real files, trash or settings.
-class TempHome : public ::testing::Test {
+class TempHome : public ::testing::Test
+{
 protected:
     void SetUp() override;
 

@@ -11,7 +11,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void makeParent(const QString& path)
 {
@@ -21,7 +22,7 @@ void makeParent(const QString& path)
 timespec toTimespec(const QDateTime& time)
 {
     const qint64 ms = time.toMSecsSinceEpoch();
-    return {static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+    return { static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000) };
 }
 
 } // namespace
@@ -77,10 +78,10 @@ const TreeBuilder& TreeBuilder::hardlink(const QString& relative, const QString&
     return *this;
 }
 
-const TreeBuilder& TreeBuilder::times(const QString& relative, const QDateTime& modified,
-                                      const QDateTime& accessed) const
+const TreeBuilder& TreeBuilder::times(
+    const QString& relative, const QDateTime& modified, const QDateTime& accessed) const
 {
-    const timespec stamps[2] = {toTimespec(accessed.isValid() ? accessed : modified), toTimespec(modified)};
+    const timespec stamps[2] = { toTimespec(accessed.isValid() ? accessed : modified), toTimespec(modified) };
     EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(relative)).constData(), stamps, AT_SYMLINK_NOFOLLOW), 0)
         << relative.toStdString();
     return *this;
@@ -89,8 +90,8 @@ const TreeBuilder& TreeBuilder::times(const QString& relative, const QDateTime& 
 const TreeBuilder& TreeBuilder::xattr(const QString& relative, const QByteArray& name, const QByteArray& value) const
 {
     EXPECT_EQ(::lsetxattr(QFile::encodeName(path(relative)).constData(), name.constData(), value.constData(),
-                          static_cast<size_t>(value.size()), 0),
-              0)
+                  static_cast<size_t>(value.size()), 0),
+        0)
         << relative.toStdString();
     return *this;
 }

@@ -11,9 +11,13 @@
 //   "link -> target"     a symbolic link (the target is stored as written)
 //   "copy => a.txt"      a hard link to an existing entry
 // Blank lines are skipped and surrounding white space is trimmed.
-class TreeBuilder {
+class TreeBuilder
+{
 public:
-    explicit TreeBuilder(QString root) : m_root(std::move(root)) {}
+    explicit TreeBuilder(QString root)
+        : m_root(std::move(root))
+    {
+    }
 
     const TreeBuilder& build(const QString& description) const;
 

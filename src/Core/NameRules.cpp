@@ -1,0 +1,119 @@
+#include "Core/NameRules.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace NameRules
+{
+
+namespace
+{
+
+    bool isControl(char32_t c)
+    {
+        const auto category = QChar::category(c);
+        return category == QChar::Other_Control || category == QChar::Other_Format;
+    }
+
+    // White space and newlines as trimmed at both ends.
+    bool isTrimmed(char32_t c)
+    {
+        const auto category = QChar::category(c);
+        return category == QChar::Separator_Space || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || (c >= 0x0A && c <= 0x0D) || c == 0x85;
+    }
+
+    // Characters with the Unicode White_Space property.
+    bool isWhiteSpace(char32_t c)
+    {
+        return QChar::isSpace(c) || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029
+            || c == 0x202F || c == 0x205F || c == 0x3000;
+    }
+
+    QLocale collationLocale()
+    {
+        const QLocale locale;
+        if (locale.language() == QLocale::C)
+            return QLocale(QLocale::English, QLocale::UnitedStates);
+        return locale;
+    }
+
+} // namespace
+
+std::optional<QString> sanitised(const QString& typed)
+{
+    QList<char32_t> kept;
+    for (char32_t c : typed.toUcs4()) {
+        if (isControl(c))
+            continue;
+        kept.append(c == U'/' || c == U':' ? U'-' : c);
+    }
+    qsizetype begin = 0;
+    qsizetype end = kept.size();
+    while (begin < end && isTrimmed(kept[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(kept[end - 1]))
+        --end;
+    while (begin < end && (kept[begin] == U'.' || isWhiteSpace(kept[begin])))
+        ++begin;
+    if (begin == end)
+        return std::nullopt;
+    return QString::fromUcs4(kept.constData() + begin, end - begin);
+}
+
+QString clashForm(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_C).toLower();
+}
+
+bool canonicallyEqual(const QString& a, const QString& b)
+{
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+QString candidate(const QString& name, int n, bool splitExtension)
+{
+    if (n <= 1)
+        return name;
+    const QString number = QLatin1Char(' ') + QString::number(n);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (!splitExtension || dot <= 0 || dot == name.size() - 1)
+        return name + number;
+    return name.left(dot) + number + name.mid(dot);
+}
+
+FinderOrder::FinderOrder()
+    : m_collator(collationLocale())
+{
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+bool FinderOrder::lessThan(const QString& a, const QString& b) const
+{
+    return m_collator.compare(a, b) < 0;
+}
+
+void sortInFinderOrder(QStringList& names)
+{
+    const FinderOrder order;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(static_cast<size_t>(names.size()));
+    for (const QString& name : names)
+        keys.push_back(order.sortKey(name));
+    std::vector<qsizetype> index(static_cast<size_t>(names.size()));
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [&](qsizetype a, qsizetype b) {
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+    });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (qsizetype i : index)
+        sorted.append(names[i]);
+    names = std::move(sorted);
+}
+
+} // namespace NameRules

@@ -1,0 +1,63 @@
+#include "Core/NameRules.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(NameRulesTest, Sanitiser)
+{
+    const struct {
+        QString typed;
+        std::optional<QString> result;
+    } cases[] = {
+        { QStringLiteral(" ..My/Fold:\t"), QStringLiteral("My-Fold-") },
+        { QStringLiteral("..."), std::nullopt },
+        { QStringLiteral(" \n\u3000"), std::nullopt },
+        { QString(), std::nullopt },
+        { QStringLiteral("a.b."), QStringLiteral("a.b.") },
+        { QStringLiteral("Re\u200Bport\u0007"), QStringLiteral("Report") },
+        { QStringLiteral("\u00A0. Notes \u2028"), QStringLiteral("Notes") },
+        { QStringLiteral("😀 Fun"), QStringLiteral("😀 Fun") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameRules::sanitised(c.typed), c.result) << c.typed.toStdString();
+}
+
+TEST(NameRulesTest, ClashFormAndCanonicalEquality)
+{
+    const QString composed = QStringLiteral("Caf\u00E9");
+    const QString decomposed = QStringLiteral("Cafe\u0301");
+    EXPECT_EQ(NameRules::clashForm(composed), NameRules::clashForm(decomposed));
+    EXPECT_EQ(NameRules::clashForm(QStringLiteral("WORK")), QStringLiteral("work"));
+    EXPECT_TRUE(NameRules::canonicallyEqual(composed, decomposed));
+    EXPECT_FALSE(NameRules::canonicallyEqual(QStringLiteral("Work"), QStringLiteral("work")));
+}
+
+TEST(NameRulesTest, Candidates)
+{
+    EXPECT_EQ(NameRules::candidate(QStringLiteral("Fold"), 1), QStringLiteral("Fold"));
+    EXPECT_EQ(NameRules::candidate(QStringLiteral("Fold"), 2), QStringLiteral("Fold 2"));
+    EXPECT_EQ(NameRules::candidate(QStringLiteral("Report.pdf"), 3), QStringLiteral("Report.pdf 3"));
+    EXPECT_EQ(NameRules::candidate(QStringLiteral("Report.pdf"), 3, true), QStringLiteral("Report 3.pdf"));
+    EXPECT_EQ(NameRules::candidate(QStringLiteral("README"), 2, true), QStringLiteral("README 2"));
+    EXPECT_EQ(NameRules::candidate(QStringLiteral(".profile"), 2, true), QStringLiteral(".profile 2"));
+    EXPECT_EQ(NameRules::candidate(QStringLiteral("a."), 2, true), QStringLiteral("a. 2"));
+}
+
+TEST(NameRulesTest, FinderOrderIsNumericAndCaseInsensitiveAlsoUnderTheCLocale)
+{
+    const QLocale previous;
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c() }) {
+        QLocale::setDefault(locale);
+        QStringList names = { QStringLiteral("File 10"), QStringLiteral("File 2"), QStringLiteral("file 3") };
+        NameRules::sortInFinderOrder(names);
+        EXPECT_EQ(
+            names, (QStringList { QStringLiteral("File 2"), QStringLiteral("file 3"), QStringLiteral("File 10") }));
+    }
+    QLocale::setDefault(previous);
+}
+
+} // namespace
