@@ -25,8 +25,9 @@ QString configurationKey(const QList<Rect>& screens)
 {
     QStringList parts;
     for (const Rect& screen : screens)
-        parts.append(QStringList { whole(screen.minX()), whole(screen.minY()), whole(screen.width),
-            whole(screen.height) }.join(QLatin1Char(',')));
+        parts.append(
+            QStringList { whole(screen.minX()), whole(screen.minY()), whole(screen.width), whole(screen.height) }.join(
+                QLatin1Char(',')));
     // By character code, not by locale or value: "-" before the digits, "1512" before "800".
     std::sort(parts.begin(), parts.end());
     return parts.join(QLatin1Char('|'));

@@ -16,8 +16,8 @@ QString uuidText(const QUuid& id)
 // Only the bare 8-4-4-4-12 form, in either case: QUuid itself would also take braces.
 std::optional<QUuid> uuidFromText(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    static const QRegularExpression form(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
     return QUuid::fromString(text);

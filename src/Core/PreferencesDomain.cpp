@@ -230,16 +230,16 @@ QString PreferencesDomain::filePath(const QString& domain)
 {
     QString name = domain;
     name.replace(QLatin1Char('/'), QLatin1Char('-')); // a domain names one file, never a path
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/brimcove/")
-        + name + QStringLiteral(".json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/brimcove/") + name
+        + QStringLiteral(".json");
 }
 
 void PreferencesDomain::load()
 {
     const QByteArray path = QFile::encodeName(m_path);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
-        return;
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return; // no file yet: every key is absent
     QByteArray contents;
     int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
@@ -259,8 +259,8 @@ void PreferencesDomain::load()
     if (error != 0) {
         m_unwritable = PlatformError::fromErrno(
             error, QStringLiteral("The preferences file “") + fileName(m_path) + QStringLiteral("” could not be read"));
-        qCCritical(lcApp, "Preferences %s were not loaded: %s", qUtf8Printable(m_path),
-            qUtf8Printable(m_unwritable->text));
+        qCCritical(
+            lcApp, "Preferences %s were not loaded: %s", qUtf8Printable(m_path), qUtf8Printable(m_unwritable->text));
         return;
     }
     auto parsed = JsonDecoding::parse(contents);

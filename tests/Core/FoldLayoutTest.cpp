@@ -1,6 +1,6 @@
+#include "Core/FoldLayout.h"
 #include "Core/DisplayLayout.h"
 #include "Core/FoldIdentity.h"
-#include "Core/FoldLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ TEST(FoldLayoutJsonTest, FrameAndCollapsedAloneRoundTripExactly)
     const auto layout = decode(text);
     ASSERT_TRUE(layout) << layout.error().toStdString();
     EXPECT_EQ(*layout, FoldLayout::make(Rect { 10, 20, 300, 400 }, false));
-    EXPECT_FALSE(layout->sort || layout->displays || layout->style || layout->iconSize || layout->tint
-        || layout->nameHidden);
+    EXPECT_FALSE(
+        layout->sort || layout->displays || layout->style || layout->iconSize || layout->tint || layout->nameHidden);
     EXPECT_EQ(encoded(*layout), text);
 }
 
@@ -120,8 +120,8 @@ TEST(FoldLayoutTest, RecordSetsTheFrameAndKeepsOneEntryPerConfiguration)
 
     layout.record(Rect { 3, 3, 50, 50 }, two);
     EXPECT_EQ(layout.frame, (Rect { 3, 3, 50, 50 }));
-    EXPECT_EQ(layout.displays,
-        (QMap<QString, Rect> { { one, Rect { 2, 2, 200, 200 } }, { two, Rect { 3, 3, 50, 50 } } }));
+    EXPECT_EQ(
+        layout.displays, (QMap<QString, Rect> { { one, Rect { 2, 2, 200, 200 } }, { two, Rect { 3, 3, 50, 50 } } }));
     EXPECT_TRUE(layout.collapsed);
     EXPECT_EQ(layout.tint, FoldTint::red);
 }

@@ -30,8 +30,8 @@ protected:
     BrimcovePaths paths() const { return { url(desktop()), url(dataHome() + QStringLiteral("/Brimcove")) }; }
     QUrl at(const QString& relativeToHome) const { return url(home() + QLatin1Char('/') + relativeToHome); }
 
-    std::expected<Portal, BrimcoveError> add(const QUrl& folder, const std::optional<QString>& name = std::nullopt,
-        const QStringList& foldNames = {})
+    std::expected<Portal, BrimcoveError> add(
+        const QUrl& folder, const std::optional<QString>& name = std::nullopt, const QStringList& foldNames = {})
     {
         return list.add(name, folder, paths(), foldNames);
     }
@@ -153,8 +153,7 @@ TEST_F(PortalListTest, NamesAreCleanedAndNumberedAgainstFoldsAndPortals)
             QStringLiteral("a-b-c") },
         { "given name cleaned clashes", QStringLiteral(" .Inbox"), QStringLiteral("Projects"),
             { QStringLiteral("inbox") }, {}, std::nullopt, QStringLiteral("Inbox") },
-        { "blank given name", QStringLiteral(" \t"), QStringLiteral("Projects"), {}, {},
-            QStringLiteral("Projects") },
+        { "blank given name", QStringLiteral(" \t"), QStringLiteral("Projects"), {}, {}, QStringLiteral("Projects") },
         { "folder cleans to nothing", std::nullopt, QStringLiteral("..."), {}, {}, QStringLiteral("Folder") },
         { "Folder numbered", std::nullopt, QStringLiteral("..."), { QStringLiteral("folder") }, {},
             QStringLiteral("Folder 2") },
