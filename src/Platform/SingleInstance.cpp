@@ -18,9 +18,10 @@ PlatformError busError(const QString& what, const QDBusError& error)
 
 } // namespace
 
-SingleInstance::SingleInstance(QDBusConnection bus, uid_t ownUid, QObject* parent)
+SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, uid_t ownUid, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
+    , m_serviceName(std::move(serviceName))
     , m_ownUid(ownUid)
 {
 }
@@ -29,7 +30,7 @@ SingleInstance::~SingleInstance()
 {
     if (m_owned) {
         m_bus.unregisterObject(objectPath);
-        m_bus.unregisterService(serviceName);
+        m_bus.unregisterService(m_serviceName);
     }
 }
 
@@ -44,7 +45,7 @@ std::expected<SingleInstance::Claim, PlatformError> SingleInstance::claim()
     if (!m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
         return std::unexpected(busError(QStringLiteral("The shell object could not be published"), m_bus.lastError()));
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
-        serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         m_owned = true;
         return Claim::owned;
@@ -55,7 +56,7 @@ std::expected<SingleInstance::Claim, PlatformError> SingleInstance::claim()
 
     // A nested loop rather than a plain block, so an owner living in this very process can answer.
     const QDBusMessage call
-        = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("ShowPanel"));
+        = QDBusMessage::createMethodCall(m_serviceName, objectPath, interfaceName, QStringLiteral("ShowPanel"));
     const QDBusMessage answer = m_bus.call(call, QDBus::BlockWithGui, showPanelTimeoutMs);
     if (answer.type() == QDBusMessage::ErrorMessage)
         qCWarning(lcApp) << "The running Brimcove did not show its panel:" << answer.errorMessage();

@@ -18,7 +18,7 @@ class SingleInstance : public QObject, protected QDBusContext
     Q_CLASSINFO("D-Bus Interface", "global.vantro.brimcove.Shell")
 
 public:
-    static inline const QString serviceName = QStringLiteral("global.vantro.brimcove");
+    static inline const QString defaultServiceName = QStringLiteral("global.vantro.brimcove");
     static inline const QString objectPath = QStringLiteral("/global/vantro/brimcove");
     static inline const QString interfaceName = QStringLiteral("global.vantro.brimcove.Shell");
 
@@ -28,7 +28,8 @@ public:
     };
 
     // `ownUid` is the only user whose calls are answered.
-    explicit SingleInstance(QDBusConnection bus, uid_t ownUid = ::getuid(), QObject* parent = nullptr);
+    explicit SingleInstance(QDBusConnection bus, QString serviceName = defaultServiceName, uid_t ownUid = ::getuid(),
+        QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the bus name, or hands over to its owner. Fails without a bus connection or when
@@ -45,6 +46,7 @@ Q_SIGNALS:
 
 private:
     QDBusConnection m_bus;
+    QString m_serviceName;
     uid_t m_ownUid;
     bool m_owned = false;
 };

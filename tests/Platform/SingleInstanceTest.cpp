@@ -24,6 +24,13 @@ protected:
             QDBusConnection::disconnectFromBus(name);
     }
 
+    // A name of this test's own, so tests running side by side on one bus do not meet.
+    static QString serviceName()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return QStringLiteral("global.vantro.brimcove.test.%1").arg(QString::fromUtf8(info->name()));
+    }
+
     QDBusConnection connection(const QString& name)
     {
         m_names.append(name);
@@ -36,13 +43,13 @@ private:
 
 TEST_F(SingleInstanceTest, FirstOwnsTheNameSecondHandsOverAndFirstShowsItsPanel)
 {
-    SingleInstance first(connection(QStringLiteral("first")));
+    SingleInstance first(connection(QStringLiteral("first")), serviceName());
     int shown = 0;
     QObject::connect(&first, &SingleInstance::showPanelRequested, [&] { ++shown; });
     ASSERT_EQ(first.claim(), SingleInstance::Claim::owned);
-    EXPECT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(SingleInstance::serviceName));
+    EXPECT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName()));
 
-    SingleInstance second(connection(QStringLiteral("second")));
+    SingleInstance second(connection(QStringLiteral("second")), serviceName());
     int secondShown = 0;
     QObject::connect(&second, &SingleInstance::showPanelRequested, [&] { ++secondShown; });
     EXPECT_EQ(second.claim(), SingleInstance::Claim::ownedElsewhere);
@@ -53,22 +60,22 @@ TEST_F(SingleInstanceTest, FirstOwnsTheNameSecondHandsOverAndFirstShowsItsPanel)
 TEST_F(SingleInstanceTest, TheNameIsFreeAgainOnceTheOwnerIsGone)
 {
     {
-        SingleInstance first(connection(QStringLiteral("first")));
+        SingleInstance first(connection(QStringLiteral("first")), serviceName());
         ASSERT_EQ(first.claim(), SingleInstance::Claim::owned);
     }
-    SingleInstance next(connection(QStringLiteral("next")));
+    SingleInstance next(connection(QStringLiteral("next")), serviceName());
     EXPECT_EQ(next.claim(), SingleInstance::Claim::owned);
 }
 
 TEST_F(SingleInstanceTest, ACallerOfAnotherUserIsRefused)
 {
     // The owner believes it runs as someone else, so the real caller counts as a stranger.
-    SingleInstance first(connection(QStringLiteral("first")), ::getuid() + 1);
+    SingleInstance first(connection(QStringLiteral("first")), serviceName(), ::getuid() + 1);
     int shown = 0;
     QObject::connect(&first, &SingleInstance::showPanelRequested, [&] { ++shown; });
     ASSERT_EQ(first.claim(), SingleInstance::Claim::owned);
 
-    SingleInstance second(connection(QStringLiteral("second")));
+    SingleInstance second(connection(QStringLiteral("second")), serviceName());
     EXPECT_EQ(second.claim(), SingleInstance::Claim::ownedElsewhere);
     EXPECT_EQ(shown, 0);
 }
