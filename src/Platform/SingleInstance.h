@@ -32,8 +32,9 @@ public:
         QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the bus name, or hands over to its owner. Fails without a bus connection or when
-    // the bus refuses both.
+    // Takes the bus name, or asks its owner to show the panel (waiting up to 5 s in a nested
+    // loop, so call it once the application object exists). Fails without a bus connection
+    // or when the name cannot be requested at all.
     std::expected<Claim, PlatformError> claim();
 
 public Q_SLOTS:
