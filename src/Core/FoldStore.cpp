@@ -172,8 +172,9 @@ QList<Fold> FoldStore::folds() const
         if (name.startsWith(portalPrefix))
             continue;
         const QUrl url = appended(root, name);
+        // lstat: a link to a folder is not a fold, and neither is a package.
         const auto status = FileOps::info(url);
-        if (!status || S_ISLNK(status->st_mode) || !S_ISDIR(status->st_mode) || FileOps::isPackageName(name))
+        if (!status || !S_ISDIR(status->st_mode) || FileOps::isPackageName(name))
             continue;
         folds.append(Fold { url, std::nullopt, lastComponent(url) });
     }
