@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace FoldListing
@@ -40,6 +41,37 @@ namespace
         return found;
     }
 
+    // Computing a collation key costs more than sorting by it, so long lists compute their
+    // keys on several threads, each with a collator of its own.
+    constexpr qsizetype parallelFrom = 2048;
+    constexpr unsigned maxWorkers = 8;
+
+    std::vector<QCollatorSortKey> finderKeys(const QList<FoldItem>& items, QString FoldItem::*field)
+    {
+        const qsizetype count = items.size();
+        const qsizetype workers
+            = count < parallelFrom ? 1 : qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, maxWorkers));
+        std::vector<std::vector<QCollatorSortKey>> chunks(static_cast<size_t>(workers));
+        const auto compute = [&](qsizetype worker) {
+            const NameRules::FinderOrder order;
+            auto& keys = chunks[static_cast<size_t>(worker)];
+            const qsizetype end = (worker + 1) * count / workers;
+            for (qsizetype i = worker * count / workers; i < end; ++i)
+                keys.push_back(order.sortKey(items[i].*field));
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (qsizetype worker = 1; worker < workers; ++worker)
+                threads.emplace_back(compute, worker);
+            compute(0);
+        }
+        std::vector<QCollatorSortKey> keys = std::move(chunks.front());
+        keys.reserve(static_cast<size_t>(count));
+        for (size_t chunk = 1; chunk < chunks.size(); ++chunk)
+            std::move(chunks[chunk].begin(), chunks[chunk].end(), std::back_inserter(keys));
+        return keys;
+    }
+
     qint64 dateKey(const FoldItem& item)
     {
         return item.modified ? item.modified->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -50,18 +82,12 @@ namespace
 QList<FoldItem> arrange(const QList<FoldItem>& items, FoldSort sort, const QString& search)
 {
     const QList<FoldItem> taken = matching(items, search);
-    const NameRules::FinderOrder order;
-    std::vector<QCollatorSortKey> names;
-    std::vector<QCollatorSortKey> kinds;
+    const std::vector<QCollatorSortKey> names = finderKeys(taken, &FoldItem::name);
+    const std::vector<QCollatorSortKey> kinds
+        = sort == FoldSort::kind ? finderKeys(taken, &FoldItem::kind) : std::vector<QCollatorSortKey>();
     std::vector<qint64> dates;
-    names.reserve(static_cast<size_t>(taken.size()));
-    for (const FoldItem& item : taken) {
-        names.push_back(order.sortKey(item.name));
-        if (sort == FoldSort::kind)
-            kinds.push_back(order.sortKey(item.kind));
-        else if (sort == FoldSort::dateModified)
-            dates.push_back(dateKey(item));
-    }
+    if (sort == FoldSort::dateModified)
+        std::transform(taken.begin(), taken.end(), std::back_inserter(dates), dateKey);
 
     const auto before = [&](size_t a, size_t b) {
         if (sort == FoldSort::kind) {

@@ -2,6 +2,9 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -91,6 +94,24 @@ TEST(FoldListingTest, NamesThatCompareTheSameKeepTheirGivenOrder)
         EXPECT_EQ(FoldListing::arrange({ third, second, first }, sort, QString()),
             (QList<FoldItem> { third, second, first }));
     }
+}
+
+TEST(FoldListingTest, LongListsSortLikeShortOnes)
+{
+    // Long enough for the keys to be computed in several parts; every name occurs three times.
+    QList<FoldItem> items;
+    QList<int> numbers;
+    for (int i = 0; i < 3000; ++i) {
+        numbers.append((i * 7919) % 1000);
+        items.append(item(QStringLiteral("Item %1").arg(numbers.back()), {}, std::nullopt, QString::number(i)));
+    }
+    QList<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
+    QList<FoldItem> expected;
+    for (int i : order)
+        expected.append(items[i]);
+    EXPECT_EQ(FoldListing::arrange(items, FoldSort::name, QString()), expected);
 }
 
 } // namespace
