@@ -112,7 +112,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
 
 std::expected<void, PlatformError> FoldStore::systemTrash(const QUrl& item)
 {
-    const QString name = lastComponent(item);
+    const QString name = item.adjusted(QUrl::StripTrailingSlash).fileName();
     QFile file(FileOps::localPath(item));
     if (FileOps::isLocal(item) && file.moveToTrash())
         return {};
