@@ -22,8 +22,8 @@ namespace DesktopIconBackends
 // The backend of the desktop named by XDG_CURRENT_DESKTOP (a colon-separated list): MATE,
 // Cinnamon and older GNOME through GSettings, Xfce through xfconf on `bus`. Absent for any other
 // desktop, or when the desktop's setting is not installed.
-std::optional<DesktopIconBackend> forDesktop(const QString& currentDesktop,
-    const QDBusConnection& bus = QDBusConnection::sessionBus());
+std::optional<DesktopIconBackend> forDesktop(
+    const QString& currentDesktop, const QDBusConnection& bus = QDBusConnection::sessionBus());
 
 // A boolean GSettings key that shows the icons when true; absent when the schema or key is
 // not installed.

@@ -22,7 +22,10 @@ int addWatch(int fd, const QString& path)
     return inotify_add_watch(fd, QFile::encodeName(path).constData(), watchMask);
 }
 
-bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+bool isMissing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
 
 QByteArray readAll(int fd)
 {
@@ -87,7 +90,10 @@ bool DesktopWatcher::watch(const QList<QUrl>& folders)
     return true;
 }
 
-void DesktopWatcher::volumesChanged() { noteRescan(); }
+void DesktopWatcher::volumesChanged()
+{
+    noteRescan();
+}
 
 void DesktopWatcher::stop()
 {

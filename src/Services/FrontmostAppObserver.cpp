@@ -6,11 +6,9 @@
 namespace
 {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T* pointer)
+template <typename T> Reply<T> reply(T* pointer)
 {
     return Reply<T>(pointer, &std::free);
 }
@@ -125,8 +123,8 @@ QByteArray FrontmostAppObserver::property(xcb_window_t window, xcb_atom_t name, 
 {
     if (name == XCB_NONE)
         return {};
-    const auto value = reply(xcb_get_property_reply(m_connection.get(),
-        xcb_get_property(m_connection.get(), false, window, name, type, 0, 1024), nullptr));
+    const auto value = reply(xcb_get_property_reply(
+        m_connection.get(), xcb_get_property(m_connection.get(), false, window, name, type, 0, 1024), nullptr));
     if (!value || value->type != type)
         return {};
     const int length = xcb_get_property_value_length(value.get());

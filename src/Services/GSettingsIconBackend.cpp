@@ -95,8 +95,8 @@ std::optional<DesktopIconBackend> gsettingsShowIcons(const char* schema, const c
 
 std::optional<DesktopIconBackend> gsettingsNemoLayout()
 {
-    return backend(
-        "org.nemo.desktop", "desktop-layout", g_variant_new_string("false::false"), g_variant_new_string("true::false"));
+    return backend("org.nemo.desktop", "desktop-layout", g_variant_new_string("false::false"),
+        g_variant_new_string("true::false"));
 }
 
 } // namespace DesktopIconBackends

@@ -60,7 +60,10 @@ LoginItem LoginItem::forThisProcess()
     return { QCoreApplication::applicationFilePath(), configHome, configDirs };
 }
 
-QString LoginItem::entryPath() const { return m_configHome + entryName; }
+QString LoginItem::entryPath() const
+{
+    return m_configHome + entryName;
+}
 
 LoginItemStatus LoginItem::status() const
 {
@@ -80,8 +83,8 @@ std::expected<void, PlatformError> LoginItem::registerItem() const
 std::expected<void, PlatformError> LoginItem::unregisterItem() const
 {
     if (::unlink(QFile::encodeName(entryPath()).constData()) != 0 && errno != ENOENT)
-        return std::unexpected(
-            PlatformError::fromErrno(errno, QStringLiteral("Brimcove could not be removed from the programs that start at login")));
+        return std::unexpected(PlatformError::fromErrno(
+            errno, QStringLiteral("Brimcove could not be removed from the programs that start at login")));
     if (status() == LoginItemStatus::notRegistered)
         return {};
     return writeEntry(entryPath(), QStringLiteral("[Desktop Entry]\nType=Application\nName=Brimcove\nHidden=true\n"));
@@ -89,8 +92,8 @@ std::expected<void, PlatformError> LoginItem::unregisterItem() const
 
 QString LoginItem::entryText(const QString& executable)
 {
-    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Brimcove\nExec=") + DesktopEntry::execValue({ executable })
-        + QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Brimcove\nExec=")
+        + DesktopEntry::execValue({ executable }) + QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
 }
 
 bool LoginItem::isInstalledLocation(const QString& executable, const QString& home)

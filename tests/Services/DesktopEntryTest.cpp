@@ -21,8 +21,8 @@ TEST(DesktopEntryTest, ReadsGroupsKeysAndEscapes)
                                                    "Name=New Window\n");
     EXPECT_EQ(entry.string(QStringLiteral("Desktop Entry"), QStringLiteral("Name")), QStringLiteral("Text Editor"));
     EXPECT_EQ(entry.string(QStringLiteral("Desktop Entry"), QStringLiteral("Name[de]")), QStringLiteral("Texteditor"));
-    EXPECT_EQ(entry.string(QStringLiteral("Desktop Entry"), QStringLiteral("Comment")),
-        QStringLiteral("one\ntwo\t\\  x"));
+    EXPECT_EQ(
+        entry.string(QStringLiteral("Desktop Entry"), QStringLiteral("Comment")), QStringLiteral("one\ntwo\t\\  x"));
     EXPECT_EQ(entry.boolean(QStringLiteral("Desktop Entry"), QStringLiteral("Hidden")), true);
     EXPECT_EQ(entry.boolean(QStringLiteral("Desktop Entry"), QStringLiteral("NoDisplay")), std::nullopt);
     EXPECT_EQ(entry.string(QStringLiteral("Desktop Action new"), QStringLiteral("Name")), QStringLiteral("New Window"));

@@ -26,7 +26,10 @@ protected:
     std::unique_ptr<DesktopWatcher> makeWatcher(WatchTiming timing = {})
     {
         return std::make_unique<DesktopWatcher>(
-            [this](const QStringList& paths, bool rescan) { reports.push_back({ paths, rescan }); }, timing);
+            [this](const QStringList& paths, bool rescan) {
+                reports.push_back({ paths, rescan });
+            },
+            timing);
     }
     bool waitFor(const std::function<bool(const Report&)>& wanted)
     {

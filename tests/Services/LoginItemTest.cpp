@@ -65,14 +65,16 @@ TEST_F(LoginItemTest, RegistersReportsAndUnregisters)
 TEST_F(LoginItemTest, UserEntriesTurnedOffOrOverridingSystemOnes)
 {
     const LoginItem login = item();
-    TreeBuilder(configHome()).file(QStringLiteral("autostart/global.vantro.brimcove.desktop"),
-        "[Desktop Entry]\nType=Application\nExec=brimcove\nX-GNOME-Autostart-enabled=false\n");
+    TreeBuilder(configHome())
+        .file(QStringLiteral("autostart/global.vantro.brimcove.desktop"),
+            "[Desktop Entry]\nType=Application\nExec=brimcove\nX-GNOME-Autostart-enabled=false\n");
     EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
     ASSERT_TRUE(login.unregisterItem().has_value());
 
     // A system-wide entry starts the program too, until the user's own entry turns it off.
-    TreeBuilder(systemDir()).file(
-        QStringLiteral("autostart/global.vantro.brimcove.desktop"), "[Desktop Entry]\nType=Application\nExec=brimcove\n");
+    TreeBuilder(systemDir())
+        .file(QStringLiteral("autostart/global.vantro.brimcove.desktop"),
+            "[Desktop Entry]\nType=Application\nExec=brimcove\n");
     EXPECT_EQ(login.status(), LoginItemStatus::enabled);
     ASSERT_TRUE(login.unregisterItem().has_value());
     EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
@@ -106,7 +108,8 @@ TEST_F(LoginItemTest, InstalledLocations)
                                              "src/build/bin/brimcove\n"
                                              "Applications/Built.app/CMakeCache.txt\n"
                                              "Applications/Built.app/brimcove\n"));
-    TreeBuilder(home()).symlink(QStringLiteral("Applications/Brimcove.app/linked"), home() + QStringLiteral("/src/build/bin/brimcove"));
+    TreeBuilder(home()).symlink(
+        QStringLiteral("Applications/Brimcove.app/linked"), home() + QStringLiteral("/src/build/bin/brimcove"));
     const struct {
         QString executable;
         bool installed;
