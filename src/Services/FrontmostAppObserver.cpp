@@ -1,7 +1,9 @@
 #include "Services/FrontmostAppObserver.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +39,7 @@ FrontmostAppObserver::FrontmostAppObserver(ChangeHandler onChange, DesktopAppInd
     m_gtkApplicationId = atom("_GTK_APPLICATION_ID");
     m_kdeDesktopFile = atom("_KDE_NET_WM_DESKTOP_FILE");
     m_utf8String = atom("UTF8_STRING");
+    m_wmPid = atom("_NET_WM_PID");
 
     // Other clients keep their own event masks on the root; this one adds property changes.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -103,6 +106,8 @@ std::optional<QString> FrontmostAppObserver::identityOf(xcb_window_t window)
         return std::nullopt;
     // A dialog may carry no hints of its own; its main window does.
     for (int hop = 0; hop < 2 && window != XCB_NONE; ++hop) {
+        if (isOwn(window))
+            return ownAppId;
         WindowHints hints;
         hints.gtkApplicationId = QString::fromUtf8(property(window, m_gtkApplicationId, m_utf8String));
         hints.kdeDesktopFile = QString::fromUtf8(property(window, m_kdeDesktopFile, m_utf8String));
@@ -117,6 +122,20 @@ std::optional<QString> FrontmostAppObserver::identityOf(xcb_window_t window)
             std::memcpy(&window, owner.constData(), sizeof window);
     }
     return std::nullopt;
+}
+
+// A window of this process: it names this process and this host, as the toolkit sets them.
+bool FrontmostAppObserver::isOwn(xcb_window_t window)
+{
+    const QByteArray pid = property(window, m_wmPid, XCB_ATOM_CARDINAL);
+    if (pid.size() != sizeof(uint32_t))
+        return false;
+    uint32_t value = 0;
+    std::memcpy(&value, pid.constData(), sizeof value);
+    char host[HOST_NAME_MAX + 1] = {};
+    gethostname(host, HOST_NAME_MAX);
+    return value == static_cast<uint32_t>(getpid())
+        && property(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING) == QByteArray(host);
 }
 
 QByteArray FrontmostAppObserver::property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)

@@ -15,12 +15,15 @@
 // Reports the application of the active window each time it changes to another application,
 // from the window manager's _NET_ACTIVE_WINDOW on the X root window. Applications are named by
 // their desktop-file ID (DesktopAppIndex::identify); absent when no window is active or the
-// window names no application. Without an X display it reports nothing.
+// window names no application; this program's own windows report `ownAppId`. Without an X display it reports nothing.
 class FrontmostAppObserver : public QObject
 {
     Q_OBJECT
 public:
     using ChangeHandler = std::function<void(const std::optional<QString>& appId)>;
+
+    // What this program's own windows report.
+    static inline const QString ownAppId = QStringLiteral("global.vantro.brimcove");
 
     explicit FrontmostAppObserver(ChangeHandler onChange,
         DesktopAppIndex apps = DesktopAppIndex::scan(DesktopAppIndex::applicationFolders()), QObject* parent = nullptr);
@@ -38,6 +41,7 @@ private:
 
     void readEvents();
     std::optional<QString> identityOf(xcb_window_t window);
+    bool isOwn(xcb_window_t window);
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
     xcb_window_t activeWindow();
     xcb_atom_t atom(const char* name);
@@ -51,5 +55,6 @@ private:
     xcb_atom_t m_gtkApplicationId = XCB_NONE;
     xcb_atom_t m_kdeDesktopFile = XCB_NONE;
     xcb_atom_t m_utf8String = XCB_NONE;
+    xcb_atom_t m_wmPid = XCB_NONE;
     std::optional<QString> m_current;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -40,6 +41,13 @@ public:
                 hints.wmInstance.toLatin1() + '\0' + hints.wmClass.toLatin1() + '\0');
         return id;
     }
+    // Marks a window as made by this process, on this host, as the toolkit marks its windows.
+    void ownedBy(xcb_window_t window, uint32_t pid, const QByteArray& host)
+    {
+        set(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+            QByteArray(reinterpret_cast<const char*>(&pid), sizeof pid));
+        set(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
+    }
     void transientFor(xcb_window_t dialog, xcb_window_t owner)
     {
         set(dialog, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
@@ -54,7 +62,7 @@ public:
 private:
     void set(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, const QByteArray& value)
     {
-        const int format = type == XCB_ATOM_WINDOW ? 32 : 8;
+        const int format = type == XCB_ATOM_WINDOW || type == XCB_ATOM_CARDINAL ? 32 : 8;
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, name, type, format,
             static_cast<uint32_t>(value.size() * 8 / format), value.constData());
         xcb_flush(m_connection);
@@ -104,7 +112,12 @@ TEST_F(FrontmostAppObserverTest, ReportsEachApplicationChangeOnce)
     client.transientFor(dialog, firefox);
     const xcb_window_t xterm = client.window({ {}, {}, QStringLiteral("xterm"), QStringLiteral("XTerm") });
     const xcb_window_t bare = client.window({});
-    const xcb_window_t ours = client.window({ QStringLiteral("global.vantro.brimcove"), {}, {}, {} });
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const xcb_window_t ours = client.window({ {}, {}, QStringLiteral("brimcove"), QStringLiteral("Brimcove") });
+    client.ownedBy(ours, static_cast<uint32_t>(getpid()), host);
+    const xcb_window_t elsewhere = client.window({ {}, {}, QStringLiteral("brimcove"), QStringLiteral("Brimcove") });
+    client.ownedBy(elsewhere, static_cast<uint32_t>(getpid()), "another-host");
 
     const struct {
         xcb_window_t active;
@@ -118,6 +131,7 @@ TEST_F(FrontmostAppObserverTest, ReportsEachApplicationChangeOnce)
         { xterm, QStringLiteral("XTerm") },
         { bare, std::nullopt },
         { ours, QStringLiteral("global.vantro.brimcove") },
+        { elsewhere, QStringLiteral("Brimcove") },
         { XCB_NONE, std::nullopt },
         { files, QStringLiteral("org.gnome.Files") },
     };
