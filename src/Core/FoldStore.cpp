@@ -214,14 +214,21 @@ std::expected<Fold, BrimcoveError> FoldStore::createFold(const QString& typed, c
     return Fold { url, std::nullopt, lastComponent(url) };
 }
 
+std::expected<void, BrimcoveError> FoldStore::checkFoldExists(const Fold& fold) const
+{
+    if (auto checked = paths.checkFoldsRoot(); !checked)
+        return checked;
+    if (!paths.isFoldFolder(fold.url))
+        return std::unexpected(BrimcoveError::foldMissing(fold.name));
+    return {};
+}
+
 std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QString& typed) const
 {
     if (fold.portalID)
         return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
-    if (auto checked = paths.checkFoldsRoot(); !checked)
+    if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    if (!paths.isFoldFolder(fold.url))
-        return std::unexpected(BrimcoveError::foldMissing(fold.name));
     const auto name = sanitised(typed);
     if (!name || NameRules::canonicallyEqual(*name, fold.name))
         return fold;
@@ -254,10 +261,8 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
 {
     if (fold.portalID)
         return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
-    if (auto checked = paths.checkFoldsRoot(); !checked)
+    if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    if (!paths.isFoldFolder(fold.url))
-        return std::unexpected(BrimcoveError::foldMissing(fold.name));
     const QString current = lastComponent(item);
     if (!liesDirectlyIn(item, fold.url))
         return std::unexpected(BrimcoveError::fileSystem(
@@ -291,10 +296,8 @@ std::expected<QList<MoveReport::Skipped>, BrimcoveError> FoldStore::trash(
             skipped.append({ item, reason });
         return skipped;
     }
-    if (auto checked = paths.checkFoldsRoot(); !checked)
+    if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    if (!paths.isFoldFolder(fold.url))
-        return std::unexpected(BrimcoveError::foldMissing(fold.name));
     for (const QUrl& item : items) {
         if (!liesDirectlyIn(item, fold.url)) {
             skipped.append({ item, QStringLiteral("It is no longer in this fold.") });
