@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QMimeDatabase>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <array>
@@ -192,6 +194,84 @@ namespace
         return std::nullopt;
     }
 
+    // Glob matching in the type database costs microseconds per name, too much for a large
+    // Desktop. Every glob but those anchored at the start of a name ("README*", "makefile")
+    // matches within the text from the name's first dot on, so names that share that tail share
+    // the answer. Names an anchored glob could match are always asked afresh.
+    class TypeAnswers
+    {
+    public:
+        TypeAnswers()
+        {
+            QStringList anchored;
+            for (const QMimeType& type : m_database.allMimeTypes())
+                for (const QString& pattern : type.globPatterns())
+                    if (!pattern.startsWith(QLatin1Char('*')))
+                        anchored.append(QStringLiteral("(?:")
+                            + QRegularExpression::wildcardToRegularExpression(
+                                pattern, QRegularExpression::UnanchoredWildcardConversion)
+                            + QLatin1Char(')'));
+            if (!anchored.isEmpty()) {
+                // One anchored alternation lets the matcher reject most names at their first character.
+                m_anchored.setPattern(QRegularExpression::anchoredPattern(anchored.join(QLatin1Char('|'))));
+                m_anchored.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
+                m_anchored.optimize();
+                // Most names start with a character no anchored glob can start with; a partial
+                // match of that character alone tells which ones can.
+                for (char16_t c = 0; c < m_startsAnchored.size(); ++c)
+                    m_startsAnchored[c]
+                        = m_anchored.match(QString(QChar(c)), 0, QRegularExpression::PartialPreferCompleteMatch)
+                              .hasPartialMatch()
+                        || m_anchored.match(QString(QChar(c))).hasMatch();
+            }
+        }
+
+        std::optional<FileCategory> category(const QString& fileName)
+        {
+            if (mayBeAnchored(fileName))
+                return ask(fileName);
+            const QString shared = QLatin1Char('x') + fileName.mid(fileName.indexOf(QLatin1Char('.')));
+            {
+                const QMutexLocker lock(&m_mutex);
+                if (const auto found = m_answers.constFind(shared); found != m_answers.cend())
+                    return *found;
+            }
+            if (mayBeAnchored(shared))
+                return ask(fileName);
+            const auto answer = ask(shared);
+            const QMutexLocker lock(&m_mutex);
+            if (m_answers.size() >= 4096)
+                m_answers.clear();
+            m_answers.insert(shared, answer);
+            return answer;
+        }
+
+    private:
+        bool mayBeAnchored(const QString& name) const
+        {
+            if (name.isEmpty() || m_anchored.pattern().isEmpty())
+                return false;
+            const char16_t first = name.front().unicode();
+            if (first < m_startsAnchored.size() && !m_startsAnchored[first])
+                return false;
+            return m_anchored.match(name).hasMatch();
+        }
+
+        std::optional<FileCategory> ask(const QString& fileName) const
+        {
+            const QMimeType type = m_database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+            if (!type.isValid() || type.isDefault())
+                return std::nullopt;
+            return categoryOfType(type);
+        }
+
+        QMimeDatabase m_database;
+        QRegularExpression m_anchored;
+        std::array<bool, 128> m_startsAnchored {};
+        QMutex m_mutex;
+        QHash<QString, std::optional<FileCategory>> m_answers;
+    };
+
 } // namespace
 
 const QList<FileCategory>& allCases()
@@ -238,11 +318,8 @@ std::optional<FileCategory> category(const QString& fileName)
         return std::nullopt;
     if (const auto found = explicitExtensions().constFind(extension); found != explicitExtensions().cend())
         return *found;
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
-        return std::nullopt;
-    return categoryOfType(type);
+    static TypeAnswers answers;
+    return answers.category(fileName);
 }
 
 nlohmann::ordered_json toJson(FileCategory category)

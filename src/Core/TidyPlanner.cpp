@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
@@ -54,12 +55,18 @@ bool movableName(const QString& name)
         && !TidyPlanner::inProgress().contains(FileCategories::pathExtension(name).toLower());
 }
 
-template <typename Exists> bool hasDownloadBeside(const QString& name, const Exists& exists)
+// The names that unfinished downloads on the listing belong to: "report.pdf" for
+// "report.pdf.part". Such a file stays while its download lies beside it.
+QSet<QString> namesBeingDownloaded(const QList<std::pair<QByteArray, QString>>& entries)
 {
-    for (const QString& extension : TidyPlanner::inProgress())
-        if (exists(name + QLatin1Char('.') + extension))
-            return true;
-    return false;
+    QSet<QString> names;
+    for (const auto& entry : entries) {
+        const QString& name = entry.second;
+        const QString extension = FileCategories::pathExtension(name);
+        if (!extension.isEmpty() && TidyPlanner::inProgress().contains(extension))
+            names.insert(name.chopped(extension.size() + 1));
+    }
+    return names;
 }
 
 // The fold names of the rules, sanitised once per plan.
@@ -129,31 +136,43 @@ public:
     {
     }
 
-    // The first free candidate for `name` in `fold`, now reserved.
+    // The path of the first free candidate for `name` in `fold`, now reserved.
     QString take(const QString& fold, const QString& name)
     {
-        QSet<QString>& reserved = m_reserved[NameRules::clashForm(fold)];
-        auto listed = m_listed.constFind(fold);
-        if (listed == m_listed.cend())
-            listed = m_listed.insert(fold, seed(fold, reserved));
-        const QString folder = joined(m_root, fold);
+        Fold& state = foldNamed(fold);
+        QSet<QString>& reserved = *state.reserved;
         for (int n = 1;; ++n) {
-            QString candidate = NameRules::candidate(name, n, true);
-            if (!*listed && FileOps::info(QUrl::fromLocalFile(joined(folder, candidate))))
+            QString path = joined(state.folder, NameRules::candidate(name, n, true));
+            if (!state.listed && FileOps::info(QUrl::fromLocalFile(path)))
                 continue;
             const qsizetype before = reserved.size();
-            reserved.insert(NameRules::clashForm(candidate));
+            reserved.insert(NameRules::clashForm(QStringView(path).mid(state.folder.size() + 1).toString()));
             if (reserved.size() != before)
-                return candidate;
+                return path;
         }
     }
 
 private:
-    // Adds the clash forms of the fold folder's entries; false when it exists but cannot be
-    // listed, so that each candidate is then looked up on its own.
-    bool seed(const QString& fold, QSet<QString>& reserved) const
+    struct Fold {
+        QString folder;
+        QSet<QString>* reserved = nullptr; // shared by the folds of one clash form
+        bool listed = false; // false when the folder exists but could not be listed
+    };
+
+    Fold& foldNamed(const QString& fold)
     {
-        const QByteArray path = QFile::encodeName(joined(m_root, fold));
+        if (const auto found = m_folds.find(fold); found != m_folds.end())
+            return *found;
+        Fold state { joined(m_root, fold), &m_reserved[NameRules::clashForm(fold)] };
+        state.listed = seed(state.folder, *state.reserved);
+        return *m_folds.insert(fold, std::move(state));
+    }
+
+    // Adds the clash forms of the folder's entries; false when it exists but cannot be
+    // listed, so that each candidate is then looked up on its own.
+    static bool seed(const QString& folder, QSet<QString>& reserved)
+    {
+        const QByteArray path = QFile::encodeName(folder);
         const Directory directory(::opendir(path.constData()));
         if (!directory)
             return errno == ENOENT || errno == ENOTDIR;
@@ -167,8 +186,8 @@ private:
     }
 
     QString m_root;
-    QHash<QString, QSet<QString>> m_reserved;
-    QHash<QString, bool> m_listed;
+    std::unordered_map<QString, QSet<QString>> m_reserved;
+    QHash<QString, Fold> m_folds;
 };
 
 struct Candidate {
@@ -207,13 +226,10 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     // Names that do not survive decoding cannot be rebuilt into paths: they are left out.
     QList<std::pair<QByteArray, QString>> entries;
     entries.reserve(rawNames->size());
-    QSet<QString> present;
-    present.reserve(rawNames->size());
     for (const QByteArray& raw : *rawNames)
-        if (auto name = FileOps::decodedName(raw.constData())) {
-            present.insert(*name);
+        if (auto name = FileOps::decodedName(raw.constData()))
             entries.append({ raw, std::move(*name) });
-        }
+    const QSet<QString> downloading = namesBeingDownloaded(entries);
 
     // The cheap tests run first; the outcome is the same as choosing the fold first, since
     // choosing reads nothing but the name, the tags and the dates.
@@ -221,8 +237,7 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     const QByteArray desktopPrefix = desktopPath.endsWith('/') ? desktopPath : desktopPath + '/';
     QList<Candidate> candidates;
     for (const auto& [raw, name] : entries) {
-        if (!movableName(name) || hidden.contains(raw)
-            || hasDownloadBeside(name, [&](const QString& sibling) { return present.contains(sibling); }))
+        if (!movableName(name) || hidden.contains(raw) || downloading.contains(name))
             continue;
         const auto facts = FileFacts::read(desktopFd, raw.constData());
         if (!facts || !facts->isRegularFile())
@@ -251,9 +266,8 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
         QUrl source = QUrl::fromLocalFile(joined(desktop, candidate.name));
         if (isStable && !isStable(source))
             continue;
-        const QString chosen = reserved.take(candidate.fold, candidate.name);
-        moves.append({ std::move(source), QUrl::fromLocalFile(joined(joined(foldsRoot, candidate.fold), chosen)),
-            candidate.fold });
+        moves.append(
+            { std::move(source), QUrl::fromLocalFile(reserved.take(candidate.fold, candidate.name)), candidate.fold });
     }
     return moves;
 }
@@ -266,9 +280,9 @@ bool TidyPlanner::isMovable(const QUrl& url)
     const QString name = QFileInfo(path).fileName();
     if (path.endsWith(QLatin1Char('/')) || !movableName(name))
         return false;
-    if (hasDownloadBeside(
-            path, [](const QString& sibling) { return FileOps::info(QUrl::fromLocalFile(sibling)).has_value(); }))
-        return false;
+    for (const QString& extension : inProgress())
+        if (FileOps::info(QUrl::fromLocalFile(path + QLatin1Char('.') + extension)))
+            return false;
     const auto facts = FileFacts::of(url);
     if (!facts || !facts->isRegularFile())
         return false;
