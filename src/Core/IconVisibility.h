@@ -17,6 +17,7 @@ class PreferencesDomain;
 class IconVisibility
 {
 public:
+    // `state` (the application's own preferences) must outlive the object and its copies.
     IconVisibility(SystemIconSetting setting, PreferencesDomain& state, QString priorKey,
         std::vector<IconVisibility> followers = {});
 
