@@ -10,6 +10,24 @@ Written written(const std::expected<void, PlatformError>& result)
     return {};
 }
 
+Written writeJson(PreferencesDomain& domain, const QString& key, const JsonDecoding::Json& json)
+{
+    const auto text = SettingJsonText::encoded(json);
+    if (!text)
+        return std::unexpected(text.error());
+    return written(domain.set(key, *text));
+}
+
+Read<TidyRules> TidyRulesJson::read(const PreferencesDomain& domain, const QString& key) const
+{
+    return readJson<TidyRules>(domain, key, [this](const JsonDecoding::Json& json) -> JsonDecoding::Decoded<TidyRules> {
+        auto rules = TidyRules::fromJson(json, screenshotName);
+        if (!rules)
+            return std::unexpected(QStringLiteral("The value is not a valid set of tidy rules."));
+        return std::move(*rules);
+    });
+}
+
 Read<bool> Flag::read(const PreferencesDomain& domain, const QString& key)
 {
     return domain.boolValue(key);

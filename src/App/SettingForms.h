@@ -2,6 +2,7 @@
 
 #include "App/SettingJson.h"
 #include "Core/PreferencesDomain.h"
+#include "Core/TidyRules.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -60,31 +61,50 @@ struct StringSet {
     static Written write(PreferencesDomain& domain, const QString& key, const Value& value);
 };
 
-// Data holding the compact UTF-8 JSON form of the value. A stored value that is not data is
-// no value; data that does not decode as a whole is an error.
+// Data holding the compact UTF-8 JSON form of a value, read with `decode`. A stored value that
+// is not data is no value; data that does not decode as a whole is an error.
+template <typename T, typename Decode>
+Read<T> readJson(const PreferencesDomain& domain, const QString& key, const Decode& decode)
+{
+    const auto data = domain.data(key);
+    if (!data)
+        return std::nullopt;
+    const auto json = JsonDecoding::parse(*data);
+    if (!json)
+        return std::unexpected(json.error());
+    JsonDecoding::Decoded<T> value = decode(*json);
+    if (!value)
+        return std::unexpected(value.error());
+    return std::optional<T>(std::move(*value));
+}
+
+Written writeJson(PreferencesDomain& domain, const QString& key, const JsonDecoding::Json& json);
+
 template <typename T> struct Json {
     using Value = T;
 
     static Read<T> read(const PreferencesDomain& domain, const QString& key)
     {
-        const auto data = domain.data(key);
-        if (!data)
-            return std::nullopt;
-        const auto json = JsonDecoding::parse(*data);
-        if (!json)
-            return std::unexpected(json.error());
-        auto value = SettingJson<T>::decode(*json);
-        if (!value)
-            return std::unexpected(value.error());
-        return std::optional<T>(std::move(*value));
+        return readJson<T>(domain, key, &SettingJson<T>::decode);
     }
 
     static Written write(PreferencesDomain& domain, const QString& key, const T& value)
     {
-        const auto text = SettingJsonText::encoded(SettingJson<T>::encode(value));
-        if (!text)
-            return std::unexpected(text.error());
-        return written(domain.set(key, *text));
+        return writeJson(domain, key, SettingJson<T>::encode(value));
+    }
+};
+
+// Tidy rules as JSON data; the standard rule list they may fall back to needs the prefix the
+// system gives screenshots.
+struct TidyRulesJson {
+    using Value = TidyRules;
+
+    ScreenshotNameSource screenshotName;
+
+    Read<TidyRules> read(const PreferencesDomain& domain, const QString& key) const;
+    static Written write(PreferencesDomain& domain, const QString& key, const TidyRules& value)
+    {
+        return writeJson(domain, key, value.toJson());
     }
 };
 

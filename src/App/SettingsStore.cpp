@@ -11,7 +11,7 @@ HotKeyCombo controlCommand(std::uint32_t keyCode)
 
 } // namespace
 
-SettingsStore::SettingsStore(PreferencesDomain& defaults, QObject* parent)
+SettingsStore::SettingsStore(PreferencesDomain& defaults, const ScreenshotNameSource& screenshotName, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_hotKey(defaults, QStringLiteral("hotKey"), controlCommand(4))
@@ -22,6 +22,8 @@ SettingsStore::SettingsStore(PreferencesDomain& defaults, QObject* parent)
     , m_hideFoldsHotKey(defaults, QStringLiteral("hideFoldsHotKey"), controlCommand(38))
     , m_alignHotKey(defaults, QStringLiteral("alignHotKey"), controlCommand(0))
     , m_doubleClickEnabled(defaults, QStringLiteral("doubleClickEnabled"), false)
+    , m_tidyRules(defaults, QStringLiteral("tidyRules"), TidyRules::standard(screenshotName),
+          SettingForms::TidyRulesJson { screenshotName })
     , m_continuousTidy(defaults, QStringLiteral("continuousTidy"), false)
     , m_continuousSince(defaults, QStringLiteral("continuousSince"), std::nullopt)
     , m_continuousBaseline(defaults, QStringLiteral("continuousBaseline"), {})

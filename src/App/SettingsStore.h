@@ -5,6 +5,7 @@
 #include "Core/HotKeyCombo.h"
 #include "Core/PortalList.h"
 #include "Core/PreferencesDomain.h"
+#include "Core/TidyRules.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -31,8 +32,11 @@ public:
     using FoldIdentities = QMap<QString, quint64>; // fold name to the inode number of its folder
     using SavedLayouts = QMap<QString, FoldLayouts>; // by layout name
 
-    // The application passes PreferencesDomain::shared("global.vantro.brimcove").
-    explicit SettingsStore(PreferencesDomain& defaults, QObject* parent = nullptr);
+    // The application passes PreferencesDomain::shared("global.vantro.brimcove") and a reader of
+    // the screenshot tool's "name" preference; without one, the standard tidy rules use the
+    // prefix "Screenshot".
+    explicit SettingsStore(
+        PreferencesDomain& defaults, const ScreenshotNameSource& screenshotName = {}, QObject* parent = nullptr);
 
     PreferencesDomain& defaults() const { return m_defaults; }
     // The logger of the storage and the application model.
@@ -46,6 +50,7 @@ public:
     const HotKeyCombo& hideFoldsHotKey() const { return m_hideFoldsHotKey.value(); }
     const HotKeyCombo& alignHotKey() const { return m_alignHotKey.value(); }
     bool doubleClickEnabled() const { return m_doubleClickEnabled.value(); }
+    const TidyRules& tidyRules() const { return m_tidyRules.value(); }
     bool continuousTidy() const { return m_continuousTidy.value(); }
     const std::optional<QDateTime>& continuousSince() const { return m_continuousSince.value(); }
     const QSet<QString>& continuousBaseline() const { return m_continuousBaseline.value(); }
@@ -76,6 +81,7 @@ public:
     {
         assign(m_doubleClickEnabled, value, &SettingsStore::doubleClickEnabledChanged);
     }
+    void setTidyRules(TidyRules value) { assign(m_tidyRules, std::move(value), &SettingsStore::tidyRulesChanged); }
     void setContinuousTidy(bool value) { assign(m_continuousTidy, value, &SettingsStore::continuousTidyChanged); }
     // No date removes the key.
     void setContinuousSince(std::optional<QDateTime> value)
@@ -127,6 +133,7 @@ Q_SIGNALS:
     void hideFoldsHotKeyChanged();
     void alignHotKeyChanged();
     void doubleClickEnabledChanged();
+    void tidyRulesChanged();
     void continuousTidyChanged();
     void continuousSinceChanged();
     void continuousBaselineChanged();
@@ -165,6 +172,7 @@ private:
     HotKey m_hideFoldsHotKey;
     HotKey m_alignHotKey;
     Flag m_doubleClickEnabled;
+    StoredSetting<SettingForms::TidyRulesJson> m_tidyRules;
     Flag m_continuousTidy;
     Date m_continuousSince;
     StoredSetting<SettingForms::StringSet> m_continuousBaseline;

@@ -9,9 +9,8 @@
 #include <utility>
 
 // One setting: its key, its value in memory and how that value is kept (`Form`, one of
-// SettingForms). The value is read once, here; from then on memory is the truth and every
-// assignment is written back, equal or not. Nothing here ever fails the caller: problems are
-// logged.
+// SettingForms, with whatever that form needs to read). The value is read once, here; from then on memory is the truth
+// and every assignment is written back, equal or not. Nothing here ever fails the caller: problems are logged.
 template <typename Form> class StoredSetting
 {
 public:
@@ -19,12 +18,13 @@ public:
 
     // Reads the key; without a usable value the setting takes `fallback`. Stored data that does
     // not decode is logged and left in place until the next assignment.
-    StoredSetting(PreferencesDomain& domain, QString key, Value fallback)
+    StoredSetting(PreferencesDomain& domain, QString key, Value fallback, Form form = {})
         : m_domain(domain)
         , m_key(std::move(key))
+        , m_form(std::move(form))
         , m_value(std::move(fallback))
     {
-        auto stored = Form::read(m_domain, m_key);
+        auto stored = m_form.read(m_domain, m_key);
         if (!stored)
             qCCritical(lcApp).noquote() << "Setting" << m_key << "did not decode, using its default:" << stored.error();
         else if (*stored)
@@ -56,12 +56,13 @@ public:
 private:
     void write()
     {
-        const auto written = Form::write(m_domain, m_key, m_value);
+        const auto written = m_form.write(m_domain, m_key, m_value);
         if (!written)
             qCCritical(lcApp).noquote() << "Setting" << m_key << "was not saved:" << written.error();
     }
 
     PreferencesDomain& m_domain;
     const QString m_key;
+    const Form m_form;
     Value m_value;
 };

@@ -29,6 +29,27 @@ FoldLayout layout(double x, bool collapsed)
     return FoldLayout::make(Rect { x, 40, 320, 240 }, collapsed);
 }
 
+TidyRules someRules()
+{
+    return { { FileCategory::images, FileCategory::code },
+        { CustomRule { QUuid::fromString(QStringLiteral("{0b9d7c7e-5a51-4b8e-9a3e-2f4c1d6e8a10}")), true,
+            CustomRule::Condition::extensionIs, QStringLiteral("pdf"), QStringLiteral("Papers") } },
+        AgeSweep { true, 7, QStringLiteral("Old"), QStringLiteral("Keep") } };
+}
+
+// The standard rules, whose single rule carries a fresh id each time they are made.
+void expectStandardRules(const TidyRules& rules, const QString& screenshotPrefix)
+{
+    const QList<FileCategory>& all = FileCategories::allCases();
+    EXPECT_EQ(rules.enabled, QSet<FileCategory>(all.cbegin(), all.cend()));
+    ASSERT_EQ(rules.custom.size(), 1);
+    EXPECT_FALSE(rules.custom.first().enabled);
+    EXPECT_EQ(rules.custom.first().condition, CustomRule::Condition::nameBegins);
+    EXPECT_EQ(rules.custom.first().value, screenshotPrefix);
+    EXPECT_EQ(rules.custom.first().fold, QStringLiteral("Screenshots"));
+    EXPECT_EQ(rules.sweep, AgeSweep {});
+}
+
 PortalList onePortal()
 {
     return { { Portal { QUuid::fromString(QStringLiteral("{6f1c2a4e-0b7d-4c55-9e0a-3d2f8b1a7c90}")),
@@ -70,6 +91,7 @@ std::vector<PropertyCase> everyProperty()
         property("alignHotKey", &S::alignHotKey, &S::setAlignHotKey, &S::alignHotKeyChanged, HotKeyCombo { 1, 0x1100 }),
         property("doubleClickEnabled", &S::doubleClickEnabled, &S::setDoubleClickEnabled, &S::doubleClickEnabledChanged,
             true),
+        property("tidyRules", &S::tidyRules, &S::setTidyRules, &S::tidyRulesChanged, someRules()),
         property("continuousTidy", &S::continuousTidy, &S::setContinuousTidy, &S::continuousTidyChanged, true),
         property("continuousSince", &S::continuousSince, &S::setContinuousSince, &S::continuousSinceChanged,
             std::optional(someDate)),
@@ -189,6 +211,7 @@ TEST_F(SettingsStoreTest, AFreshDomainGivesEveryDefaultAndWritesNothing)
     for (const auto& [combo, keyCode] : hotKeys)
         EXPECT_EQ(combo, (HotKeyCombo { keyCode, controlCommand })) << keyCode;
     EXPECT_FALSE(store.doubleClickEnabled());
+    expectStandardRules(store.tidyRules(), QStringLiteral("Screenshot"));
     EXPECT_FALSE(store.continuousTidy());
     EXPECT_FALSE(store.continuousSince());
     EXPECT_TRUE(store.continuousBaseline().isEmpty());
@@ -302,6 +325,8 @@ TEST_F(SettingsStoreTest, DataThatDoesNotDecodeAsAWholeGivesTheDefault)
         { "savedLayouts", R"({"Work":[]})", nullptr },
         { "portals", R"({"portals":[{"name":"x","folder":"file:///tmp"}]})", nullptr },
         { "portals", "\xff\xfe", nullptr },
+        { "tidyRules", R"({"custom":[]})",
+            "Setting tidyRules did not decode, using its default: The value is not a valid set of tidy rules." },
     };
     for (const auto& c : cases) {
         QFile::remove(file());
@@ -323,8 +348,25 @@ TEST_F(SettingsStoreTest, DataThatDoesNotDecodeAsAWholeGivesTheDefault)
         EXPECT_TRUE(store.foldIdentities().isEmpty()) << data.toStdString();
         EXPECT_TRUE(store.savedLayouts().isEmpty()) << data.toStdString();
         EXPECT_TRUE(store.portals().portals.isEmpty()) << data.toStdString();
+        expectStandardRules(store.tidyRules(), QStringLiteral("Screenshot"));
         EXPECT_EQ(prefs->data(QString::fromLatin1(c.key)), c.data);
     }
+}
+
+TEST_F(SettingsStoreTest, TidyRulesTakeTheScreenshotPrefixTheyAreGiven)
+{
+    const ScreenshotNameSource screenshotName = [] { return std::optional(QStringLiteral(" Snap\t")); };
+    {
+        auto prefs = domain();
+        const SettingsStore store(*prefs, screenshotName);
+        expectStandardRules(store.tidyRules(), QStringLiteral("Snap"));
+    }
+    seed({ { QStringLiteral("tidyRules"), QByteArray(R"({"enabled":["code"]})") } });
+    auto prefs = domain();
+    const SettingsStore store(*prefs, screenshotName);
+    EXPECT_EQ(store.tidyRules().enabled, QSet<FileCategory> { FileCategory::code });
+    ASSERT_EQ(store.tidyRules().custom.size(), 1);
+    EXPECT_EQ(store.tidyRules().custom.first().value, QStringLiteral("Snap"));
 }
 
 TEST_F(SettingsStoreTest, ValuesOfTheWrongKindReadAsNothingWithoutALogLine)
