@@ -34,7 +34,6 @@ public:
     StoredSetting(const StoredSetting&) = delete;
     StoredSetting& operator=(const StoredSetting&) = delete;
 
-    const QString& key() const { return m_key; }
     const Value& value() const { return m_value; }
 
     // Keeps and writes the value; true when it differs from the one it replaces.
