@@ -10,7 +10,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ostream>
+
 #include <sys/stat.h>
+
+// Readable failure messages for the values these tests compare.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QUrl& url, std::ostream* out)
+{
+    *out << url.toString().toStdString();
+}
+inline void PrintTo(const MoveReport::Moved& moved, std::ostream* out)
+{
+    *out << "{" << moved.from.toString().toStdString() << " -> " << moved.to.toString().toStdString() << "}";
+}
+inline void PrintTo(const MoveReport::Skipped& skipped, std::ostream* out)
+{
+    *out << "{" << skipped.url.toString().toStdString() << ": " << skipped.reason.toStdString() << "}";
+}
 
 // A Desktop with a fold root, the support folder, and a mover over them.
 class MoverTest : public TempHome
