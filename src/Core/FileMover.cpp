@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/MoveReasons.h"
 #include "Core/NameRules.h"
+#include "Core/UrlMemo.h"
 
 #include <QDir>
 #include <QHash>
@@ -35,6 +36,7 @@ std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedM
     QHash<QString, QSet<QString>> reservedByFold;
     QList<MoveJournal::Entry> entries;
     const auto desktopReal = FileOps::realPath(paths.desktop);
+    UrlMemo<std::optional<MoveJournal::Origin>> origins;
     const QString rootPath = QDir::cleanPath(FileOps::localPath(paths.foldsRoot()));
     for (const PlannedMove& move : moves) {
         const auto skip = [&](const QString& reason) { report.skipped.append({ move.source, reason }); };
@@ -45,8 +47,8 @@ std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedM
             skip(MoveReasons::notTheFold(move.fold));
             continue;
         }
-        const auto sourceFolderReal = FileOps::realPath(FileUrls::parent(move.source));
-        if (!sourceFolderReal || !desktopReal || *sourceFolderReal != *desktopReal) {
+        const auto& origin = origins.value(FileUrls::parent(move.source), MoveJournal::Origin::of);
+        if (!origin || !desktopReal || origin->path != *desktopReal) {
             skip(MoveReasons::notOnDesktop);
             continue;
         }
@@ -60,7 +62,7 @@ std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedM
         }
         const QUrl chosen = freeName(
             folder, FileUrls::lastComponent(destination), true, reservedByFold[NameRules::clashForm(move.fold)]);
-        auto entry = MoveJournal::Entry::record(move.source, chosen);
+        auto entry = MoveJournal::Entry::record(move.source, chosen, *origin);
         if (!entry) {
             skip(MoveReasons::goneFromDesktop);
             continue;
@@ -85,6 +87,25 @@ std::expected<void, BrimcoveError> FileMover::run(
         return std::unexpected(progress.error());
 
     const auto desktopReal = FileOps::realPath(paths.desktop);
+    UrlMemo<bool> isDesktop;
+    // Fold folders made sure of in this batch, with their identity at that moment: one that
+    // still has it is the same folder and needs no second check.
+    QHash<QUrl, MoveJournal::Identity> ensured;
+    const auto ready = [&](const QUrl& folder) -> std::expected<void, Failure> {
+        if (target == Target::desktop && isDesktop.value(folder, [&](const QUrl& url) {
+                return desktopReal && FileOps::realPath(url) == desktopReal;
+            }))
+            return {};
+        if (const auto known = ensured.constFind(folder); known != ensured.cend()) {
+            if (const auto now = MoveJournal::Identity::of(folder); now && *now == *known)
+                return {};
+        }
+        if (auto made = paths.ensureFoldFolder(folder); !made)
+            return made;
+        if (auto identity = MoveJournal::Identity::of(folder))
+            ensured.insert(folder, std::move(*identity));
+        return {};
+    };
     bool stopped = false;
     bool movedAny = false;
     for (qsizetype i = 0; i < batch.entries.size(); ++i) {
@@ -94,11 +115,9 @@ std::expected<void, BrimcoveError> FileMover::run(
             continue;
         }
         const QUrl folder = FileUrls::parent(entry.destination);
-        if (target == Target::folds || !desktopReal || FileOps::realPath(folder) != desktopReal) {
-            if (auto ensured = paths.ensureFoldFolder(folder); !ensured) {
-                report.skipped.append({ entry.source, describe(ensured.error()) });
-                continue;
-            }
+        if (auto made = ready(folder); !made) {
+            report.skipped.append({ entry.source, describe(made.error()) });
+            continue;
         }
         std::optional<BrimcoveError> failure;
         QSet<QString> reserved;

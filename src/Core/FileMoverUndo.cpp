@@ -4,6 +4,7 @@
 #include "Core/FreeName.h"
 #include "Core/Log.h"
 #include "Core/MoveReasons.h"
+#include "Core/UrlMemo.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -42,6 +43,8 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
     if (!progress)
         return std::unexpected(progress.error());
 
+    UrlMemo<bool> putPlaces;
+    UrlMemo<std::optional<MoveJournal::Origin>> origins;
     bool stopped = false;
     QList<bool> movedBack(batch.entries.size(), false);
     for (qsizetype i = batch.entries.size() - 1; i >= 0; --i) {
@@ -56,11 +59,12 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
             skip(FileOps::info(entry.destination) ? MoveReasons::replaced : MoveReasons::notWherePut);
             continue;
         }
-        if (!isFoldOrDesktop(FileUrls::parent(entry.destination), paths)) {
+        if (!putPlaces.value(FileUrls::parent(entry.destination),
+                [&](const QUrl& folder) { return isFoldOrDesktop(folder, paths); })) {
             skip(MoveReasons::notWherePut);
             continue;
         }
-        if (!entry.parentIsUnchanged()) {
+        if (!entry.parentIsUnchanged(origins.value(FileUrls::parent(entry.source), MoveJournal::Origin::of))) {
             skip(MoveReasons::originChanged);
             continue;
         }

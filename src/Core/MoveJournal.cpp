@@ -12,7 +12,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+struct MoveJournal::SideFile {
+    int fd;
+    explicit SideFile(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    SideFile(const SideFile&) = delete;
+    SideFile& operator=(const SideFile&) = delete;
+    ~SideFile() { ::close(fd); }
+};
 
 namespace
 {
@@ -76,15 +88,18 @@ std::optional<QByteArray> readWhole(const QString& path)
     return bytes;
 }
 
-std::expected<void, BrimcoveError> appendLine(const QString& path, const nlohmann::json& line, bool sync)
+// One line of the side file: {"revision":"<revision>","entry":<index>, then the step.
+std::expected<void, BrimcoveError> appendStep(
+    const MoveJournal::Progress& progress, qsizetype index, const std::string& step, bool sync)
 {
-    const std::string text = line.dump() + '\n';
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(BrimcoveError::journalUnwritable());
-    const bool written
-        = writeAll(fd, QByteArray(text.data(), static_cast<qsizetype>(text.size()))) && (!sync || ::fdatasync(fd) == 0);
-    if (::close(fd) != 0 || !written)
+    const std::string text = "{\"revision\":\"" + progress.revision.toStdString()
+        + "\",\"entry\":" + std::to_string(index) + ',' + step + "}\n";
+    const int fd = progress.side->fd;
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || status.st_nlink == 0
+        || !writeAll(fd, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))
+        || (sync && ::fdatasync(fd) != 0))
         return std::unexpected(BrimcoveError::journalUnwritable());
     return {};
 }
@@ -131,20 +146,18 @@ void applyProgress(MoveJournal::Batch& batch, const QByteArray& progress, const 
 
 std::expected<void, BrimcoveError> MoveJournal::Progress::done(qsizetype index) const
 {
-    return appendLine(path, { { "revision", revision.toStdString() }, { "entry", index }, { "done", true } }, false);
+    return appendStep(*this, index, "\"done\":true", false);
 }
 
 std::expected<void, BrimcoveError> MoveJournal::Progress::redirected(qsizetype index, const QUrl& destination) const
 {
-    return appendLine(path,
-        { { "revision", revision.toStdString() }, { "entry", index },
-            { "destination", destination.toString(QUrl::FullyEncoded).toStdString() } },
-        true);
+    const nlohmann::json url = destination.toString(QUrl::FullyEncoded).toStdString();
+    return appendStep(*this, index, "\"destination\":" + url.dump(), true);
 }
 
 std::expected<void, BrimcoveError> MoveJournal::Progress::removed(qsizetype index) const
 {
-    return appendLine(path, { { "revision", revision.toStdString() }, { "entry", index }, { "removed", true } }, false);
+    return appendStep(*this, index, "\"removed\":true", false);
 }
 
 std::expected<void, BrimcoveError> MoveJournal::save(const Batch& batch) const
@@ -159,17 +172,15 @@ std::expected<MoveJournal::Progress, BrimcoveError> MoveJournal::begin(const Bat
     const QString path = FileOps::localPath(file);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).path()))
         return std::unexpected(BrimcoveError::journalUnwritable());
-    Progress progress { progressPath(path), QUuid::createUuid().toString(QUuid::WithoutBraces) };
-    // The side file is made before the journal changes, so a folder that takes no new file
+    // The side file is opened before the journal changes, so a folder that takes no new file
     // leaves the journal as it was; its old lines are cleared only once the new batch is
     // safely in place, since until then they still belong to the journal on disk.
-    const int fd = ::open(QFile::encodeName(progress.path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd
+        = ::open(QFile::encodeName(progressPath(path)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::unexpected(BrimcoveError::journalUnwritable());
-    const bool replaced = replaceAtomically(path, encode(batch, progress.revision));
-    const bool cleared = replaced && ::ftruncate(fd, 0) == 0;
-    ::close(fd);
-    if (!cleared)
+    Progress progress { std::make_shared<const SideFile>(fd), QUuid::createUuid().toString(QUuid::WithoutBraces) };
+    if (!replaceAtomically(path, encode(batch, progress.revision)) || ::ftruncate(fd, 0) != 0)
         return std::unexpected(BrimcoveError::journalUnwritable());
     return progress;
 }

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <expected>
+#include <memory>
 #include <optional>
 
 // The undo record: one JSON file holding the last batch of moves, item by item, with the
@@ -49,6 +50,17 @@ struct MoveJournal {
         static std::optional<Identity> of(const QUrl& url);
     };
 
+    // The folder an item is taken from: its real path and its identity.
+    struct Origin {
+        QString path;
+        Identity identity;
+
+        bool operator==(const Origin&) const = default;
+
+        // Absent when the folder's real path or identity cannot be read.
+        static std::optional<Origin> of(const QUrl& folder);
+    };
+
     // One move of a batch.
     struct Entry {
         QUrl source; // where the item was when the entry was recorded
@@ -62,9 +74,13 @@ struct MoveJournal {
 
         // Absent when the item or the folder that holds it cannot be identified.
         static std::optional<Entry> record(const QUrl& source, const QUrl& destination);
+        // The same, with the origin of the source's folder already read (many items share one).
+        static std::optional<Entry> record(const QUrl& source, const QUrl& destination, const Origin& origin);
 
         // The folder the item came from is still the same folder at the same real path.
         bool parentIsUnchanged() const;
+        // The same, given the origin that the source's folder has now.
+        bool parentIsUnchanged(const std::optional<Origin>& now) const;
     };
 
     struct Batch {
@@ -75,10 +91,11 @@ struct MoveJournal {
     };
 
     // A batch being carried out: records its steps as lines appended beside the journal.
-    // Each step opens the side file by its path, so a journal folder that was removed or
-    // replaced makes the step fail instead of writing where no reader looks.
+    // The side file stays open for the batch; a step fails once the file has been unlinked
+    // (its folder removed or replaced), instead of writing where no reader looks.
+    struct SideFile;
     struct Progress {
-        QString path; // the side file
+        std::shared_ptr<const SideFile> side;
         QString revision; // of the journal write the steps belong to
 
         bool operator==(const Progress&) const = default;

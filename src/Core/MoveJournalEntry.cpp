@@ -33,26 +33,40 @@ std::optional<MoveJournal::Identity> MoveJournal::Identity::of(const QUrl& url)
     return identity;
 }
 
+std::optional<MoveJournal::Origin> MoveJournal::Origin::of(const QUrl& folder)
+{
+    auto path = FileOps::realPath(folder);
+    if (!path)
+        return std::nullopt;
+    auto identity = Identity::of(QUrl::fromLocalFile(*path));
+    if (!identity)
+        return std::nullopt;
+    return Origin { std::move(*path), std::move(*identity) };
+}
+
 std::optional<MoveJournal::Entry> MoveJournal::Entry::record(const QUrl& source, const QUrl& destination)
+{
+    const auto origin = Origin::of(FileUrls::parent(source));
+    if (!origin)
+        return std::nullopt;
+    return record(source, destination, *origin);
+}
+
+std::optional<MoveJournal::Entry> MoveJournal::Entry::record(
+    const QUrl& source, const QUrl& destination, const Origin& origin)
 {
     auto identity = Identity::of(source);
     if (!identity)
         return std::nullopt;
-    auto parentPath = FileOps::realPath(FileUrls::parent(source));
-    if (!parentPath)
-        return std::nullopt;
-    auto parentIdentity = Identity::of(QUrl::fromLocalFile(*parentPath));
-    if (!parentIdentity)
-        return std::nullopt;
-    return Entry { source, destination, std::move(*identity), std::move(*parentPath), std::move(*parentIdentity),
-        false };
+    return Entry { source, destination, std::move(*identity), origin.path, origin.identity, false };
 }
 
 bool MoveJournal::Entry::parentIsUnchanged() const
 {
-    const auto real = FileOps::realPath(FileUrls::parent(source));
-    if (!real || *real != parentPath)
-        return false;
-    const auto now = Identity::of(QUrl::fromLocalFile(parentPath));
-    return now && now->matches(parentIdentity);
+    return parentIsUnchanged(Origin::of(FileUrls::parent(source)));
+}
+
+bool MoveJournal::Entry::parentIsUnchanged(const std::optional<Origin>& now) const
+{
+    return now && now->path == parentPath && now->identity.matches(parentIdentity);
 }

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <string>
+
 // The journal file: {"id": UUID, "entries": [...], "revision": text}; every entry
 // {"source", "destination", "identity", "parentPath", "parentIdentity", "done"}; an identity
 // {"volume", "inode"} and, when known, "birthTime". Keys not listed are ignored on reading.
@@ -9,38 +12,64 @@
 namespace
 {
 
+// Small objects parse faster into the vector-backed map than into a tree.
 using Json = nlohmann::ordered_json;
 
-std::string text(const QString& s)
+// The writer builds the text directly: a batch of thousands of entries is written at the
+// start and the end of every batch, and a document tree of it would cost more than the moves.
+void appendString(std::string& out, const QByteArray& utf8)
 {
-    return s.toStdString();
+    out += '"';
+    qsizetype run = 0; // start of the characters that need no escape
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.constData() + run, static_cast<size_t>(i - run));
+        run = i + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        }
+    }
+    out.append(utf8.constData() + run, static_cast<size_t>(utf8.size() - run));
+    out += '"';
 }
 
-std::string urlText(const QUrl& url)
+void appendUrl(std::string& out, const QUrl& url)
 {
-    return url.toString(QUrl::FullyEncoded).toStdString();
+    appendString(out, url.toEncoded(QUrl::FullyEncoded));
 }
 
-Json identityJson(const MoveJournal::Identity& identity)
+void appendIdentity(std::string& out, const MoveJournal::Identity& identity)
 {
-    Json json { { "volume", text(identity.volume) }, { "inode", identity.inode } };
-    if (identity.birthTime)
-        json["birthTime"] = *identity.birthTime;
-    return json;
+    out += "{\"volume\":";
+    appendString(out, identity.volume.toUtf8());
+    out += ",\"inode\":";
+    out += std::to_string(identity.inode);
+    if (identity.birthTime) {
+        out += ",\"birthTime\":";
+        out += std::to_string(*identity.birthTime);
+    }
+    out += '}';
 }
 
-bool isString(const nlohmann::json& object, const char* key)
+bool isString(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string();
 }
 
-QString stringAt(const nlohmann::json& object, const char* key)
+QString stringAt(const Json& object, const char* key)
 {
     return QString::fromStdString(object.at(key).get_ref<const std::string&>());
 }
 
-std::optional<QUrl> urlAt(const nlohmann::json& object, const char* key)
+std::optional<QUrl> urlAt(const Json& object, const char* key)
 {
     if (!isString(object, key))
         return std::nullopt;
@@ -50,7 +79,7 @@ std::optional<QUrl> urlAt(const nlohmann::json& object, const char* key)
     return url;
 }
 
-std::optional<MoveJournal::Identity> identityAt(const nlohmann::json& object, const char* key)
+std::optional<MoveJournal::Identity> identityAt(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_object() || !isString(*it, "volume"))
@@ -64,7 +93,7 @@ std::optional<MoveJournal::Identity> identityAt(const nlohmann::json& object, co
     return identity;
 }
 
-std::optional<MoveJournal::Entry> entryFrom(const nlohmann::json& object)
+std::optional<MoveJournal::Entry> entryFrom(const Json& object)
 {
     if (!object.is_object())
         return std::nullopt;
@@ -84,20 +113,35 @@ std::optional<MoveJournal::Entry> entryFrom(const nlohmann::json& object)
 
 QByteArray MoveJournal::encode(const Batch& batch, const QString& revision)
 {
-    Json entries = Json::array();
-    for (const Entry& entry : batch.entries)
-        entries.push_back(Json { { "source", urlText(entry.source) }, { "destination", urlText(entry.destination) },
-            { "identity", identityJson(entry.identity) }, { "parentPath", text(entry.parentPath) },
-            { "parentIdentity", identityJson(entry.parentIdentity) }, { "done", entry.done } });
-    const Json json { { "id", text(batch.id.toString(QUuid::WithoutBraces).toUpper()) },
-        { "entries", std::move(entries) }, { "revision", text(revision) } };
-    const std::string bytes = json.dump();
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    std::string out;
+    out.reserve(static_cast<size_t>(batch.entries.size()) * 400 + 128);
+    out += "{\"id\":";
+    appendString(out, batch.id.toString(QUuid::WithoutBraces).toUpper().toUtf8());
+    out += ",\"entries\":[";
+    for (const Entry& entry : batch.entries) {
+        if (&entry != batch.entries.constData())
+            out += ',';
+        out += "{\"source\":";
+        appendUrl(out, entry.source);
+        out += ",\"destination\":";
+        appendUrl(out, entry.destination);
+        out += ",\"identity\":";
+        appendIdentity(out, entry.identity);
+        out += ",\"parentPath\":";
+        appendString(out, entry.parentPath.toUtf8());
+        out += ",\"parentIdentity\":";
+        appendIdentity(out, entry.parentIdentity);
+        out += entry.done ? ",\"done\":true}" : ",\"done\":false}";
+    }
+    out += "],\"revision\":";
+    appendString(out, revision.toUtf8());
+    out += '}';
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 std::optional<MoveJournal::Batch> MoveJournal::decode(const QByteArray& bytes, QString* revision)
 {
-    const auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const auto json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded() || !json.is_object() || !isString(json, "id"))
         return std::nullopt;
     const QString idText = stringAt(json, "id");
