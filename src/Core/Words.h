@@ -16,5 +16,10 @@ inline const QString yourComputer = QStringLiteral("your computer");
 inline const QString accessDenied = QStringLiteral("Access Denied");
 // Replaces "Check that Brimcove may access it in System Settings."
 inline const QString checkAccess = QStringLiteral("Check that Brimcove may access it.");
+// Replace "Open System Settings and go to Privacy & Security", the hint flashed for a privacy
+// page of the system settings. This desktop has no such pages: file access is the folder's
+// own permissions, and desktop clicks and hot keys need only an X11 session.
+inline const QString filesAccessHint = QStringLiteral("Check the folder’s permissions in your file manager");
+inline const QString accessibilityHint = QStringLiteral("Desktop clicks and hot keys need an X11 session");
 
 } // namespace Words

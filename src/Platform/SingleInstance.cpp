@@ -1,0 +1,77 @@
+#include "Platform/SingleInstance.h"
+#include "Core/Log.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace
+{
+
+// Long enough for a busy first instance to answer, short enough not to hang a second start.
+constexpr int showPanelTimeoutMs = 5000;
+
+PlatformError busError(const QString& what, const QDBusError& error)
+{
+    return { 0, what + QStringLiteral(": ") + error.message() + QLatin1Char('.') };
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, uid_t ownUid, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_serviceName(std::move(serviceName))
+    , m_ownUid(ownUid)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_owned) {
+        m_bus.unregisterObject(objectPath);
+        m_bus.unregisterService(m_serviceName);
+    }
+}
+
+std::expected<SingleInstance::Claim, PlatformError> SingleInstance::claim()
+{
+    if (!m_bus.isConnected())
+        return std::unexpected(busError(QStringLiteral("The session bus is not available"), m_bus.lastError()));
+    if (m_owned)
+        return Claim::owned;
+
+    // The object is in place before the name is taken, so no call can find the name without it.
+    if (!m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
+        return std::unexpected(busError(QStringLiteral("The shell object could not be published"), m_bus.lastError()));
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
+        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_owned = true;
+        return Claim::owned;
+    }
+    m_bus.unregisterObject(objectPath);
+    if (!reply.isValid())
+        return std::unexpected(busError(QStringLiteral("The bus name could not be requested"), reply.error()));
+
+    // A nested loop rather than a plain block, so an owner living in this very process can answer.
+    const QDBusMessage call
+        = QDBusMessage::createMethodCall(m_serviceName, objectPath, interfaceName, QStringLiteral("ShowPanel"));
+    const QDBusMessage answer = m_bus.call(call, QDBus::BlockWithGui, showPanelTimeoutMs);
+    if (answer.type() == QDBusMessage::ErrorMessage)
+        qCWarning(lcApp) << "The running Brimcove did not show its panel:" << answer.errorMessage();
+    return Claim::ownedElsewhere;
+}
+
+void SingleInstance::ShowPanel()
+{
+    if (calledFromDBus()) {
+        const QDBusReply<uint> callerUid = connection().interface()->serviceUid(message().service());
+        if (!callerUid.isValid() || callerUid.value() != m_ownUid) {
+            sendErrorReply(
+                QDBusError::AccessDenied, QStringLiteral("Only the same user may ask Brimcove to show its panel."));
+            return;
+        }
+    }
+    Q_EMIT showPanelRequested();
+}

@@ -1,0 +1,35 @@
+#include "UI/AlertContent.h"
+
+#include <Qt>
+
+AlertContent AlertContent::message(const QString& title, const QString& detail)
+{
+    return question(title, detail, {});
+}
+
+AlertContent AlertContent::question(const QString& title, const QString& detail, const QStringList& buttons)
+{
+    AlertContent content { title, detail, {}, std::nullopt, 0, 0 };
+    for (QString button : buttons)
+        content.buttons.append(button.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    if (content.buttons.isEmpty())
+        content.buttons.append(QStringLiteral("OK"));
+    const int last = static_cast<int>(content.buttons.size()) - 1;
+    if (content.buttons.size() >= 3)
+        content.escapeAnswer = last;
+    content.closeAnswer = last;
+    return content;
+}
+
+std::optional<int> AlertContent::answerForKey(int key) const
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        return escapeAnswer;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return returnAnswer;
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What one alert or question shows and which button each way of dismissing it answers,
+// decided apart from the dialog that draws it.
+struct AlertContent {
+    QString title;
+    QString detail;
+    // Button titles as handed to the buttons, in order; `&` is doubled so it shows as written
+    // instead of marking a shortcut letter.
+    QStringList buttons;
+    // Escape answers the last button only when there are three or more.
+    std::optional<int> escapeAnswer;
+    // Return always answers the first button.
+    int returnAnswer = 0;
+    // Closing the window answers the cancel button: the last one when there are several.
+    int closeAnswer = 0;
+
+    // An informational alert: one "OK" button.
+    static AlertContent message(const QString& title, const QString& detail);
+    // A question with `buttons` in order; none gives the single "OK" button of a message.
+    static AlertContent question(const QString& title, const QString& detail, const QStringList& buttons);
+
+    // The answer a key gives, or none when the key answers nothing (a Qt::Key value).
+    std::optional<int> answerForKey(int key) const;
+
+    bool operator==(const AlertContent&) const = default;
+};

@@ -1,0 +1,95 @@
+#include "UI/StatusItem.h"
+#include "Core/Words.h"
+#include "UI/SystemSettingsHint.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(StatusIconStateTest, ProblemsWinOverHiddenIcons)
+{
+    const struct {
+        bool problems;
+        bool hidden;
+        const char* symbol;
+        const char* text;
+    } cases[] = {
+        { true, true, "exclamationmark.triangle", "Brimcove, needs attention" },
+        { true, false, "exclamationmark.triangle", "Brimcove, needs attention" },
+        { false, true, "eye.slash", "Brimcove, desktop icons hidden" },
+        { false, false, "rectangle.3.group", "Brimcove" },
+    };
+    for (const auto& c : cases) {
+        const auto state = StatusIconState::of(c.problems, c.hidden);
+        EXPECT_EQ(state.symbol, c.symbol);
+        EXPECT_EQ(state.accessibleText, c.text);
+
+        StatusItem item({ [](auto, auto) {}, {} });
+        item.update(state);
+        EXPECT_EQ(item.toolTip(), c.text);
+        EXPECT_FALSE(item.trayIcon().icon().isNull()) << c.symbol;
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/status/%1.svg").arg(c.symbol))) << c.symbol;
+        EXPECT_FALSE(StatusItem::icon(state).pixmap(16).isNull()) << c.symbol;
+    }
+}
+
+// Waits that run only when the test says so.
+struct FakeTimers {
+    QList<std::chrono::milliseconds> delays;
+    QList<std::function<void()>> calls;
+
+    auto after()
+    {
+        return [this](std::chrono::milliseconds delay, std::function<void()> call) {
+            delays.append(delay);
+            calls.append(std::move(call));
+        };
+    }
+};
+
+TEST(StatusItemTest, ASecondFlashReplacesTheFirstAndRestartsTheWait)
+{
+    FakeTimers timers;
+    QStringList announced;
+    StatusItem item({ timers.after(), [&](const QString& m) { announced.append(m); } });
+    item.update(StatusIconState::of(false, true));
+
+    item.flash("Moved 3 files");
+    EXPECT_EQ(item.toolTip(), "Moved 3 files");
+    item.flash("Undone");
+    EXPECT_EQ(item.toolTip(), "Undone");
+    EXPECT_EQ(announced, (QStringList { "Moved 3 files", "Undone" }));
+    ASSERT_EQ(timers.delays, (QList<std::chrono::milliseconds> { statusFlashDuration, statusFlashDuration }));
+    EXPECT_EQ(statusFlashDuration, std::chrono::seconds(4));
+
+    // The first flash's wait ends: the second stays.
+    timers.calls[0]();
+    EXPECT_EQ(item.toolTip(), "Undone");
+    // A state change during the flash keeps the flash in front.
+    item.update(StatusIconState::of(true, true));
+    EXPECT_EQ(item.toolTip(), "Undone");
+    timers.calls[1]();
+    EXPECT_EQ(item.toolTip(), "Brimcove, needs attention");
+}
+
+TEST(StatusItemTest, AWaitThatOutlivesTheItemDoesNothing)
+{
+    FakeTimers timers;
+    {
+        StatusItem item({ timers.after(), {} });
+        item.flash("Bye");
+    }
+    timers.calls[0]();
+    SUCCEED();
+}
+
+TEST(SystemSettingsHintTest, EachPageHasItsHint)
+{
+    EXPECT_EQ(systemSettingsHint(SystemSettingsPage::filesAndFolders), Words::filesAccessHint);
+    EXPECT_EQ(systemSettingsHint(SystemSettingsPage::accessibility), Words::accessibilityHint);
+}
+
+} // namespace
