@@ -3,6 +3,7 @@
 #include "Core/BrimcoveError.h"
 #include "Core/BrimcovePaths.h"
 #include "Core/FileOps.h"
+#include "Core/Fold.h"
 #include "Core/MoveJournal.h"
 #include "Core/MoveReport.h"
 #include "Core/PlannedMove.h"
@@ -35,6 +36,12 @@ struct FileMover {
 
     // Carries out a planned tidy into the folds.
     std::expected<MoveReport, BrimcoveError> execute(const QList<PlannedMove>& moves) const;
+
+    // Moves items dropped onto a fold into its folder; a portal takes nothing.
+    std::expected<MoveReport, BrimcoveError> move(const QList<QUrl>& items, const Fold& fold) const;
+
+    // Moves items of a fold back onto the Desktop, before the fold is put in the Trash.
+    std::expected<MoveReport, BrimcoveError> moveToDesktop(const QList<QUrl>& items, const Fold& fold) const;
 
     // Moves the items of the last batch back to the folders they came from, newest first.
     std::expected<MoveReport, BrimcoveError> undoLast() const;
