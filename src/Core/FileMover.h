@@ -7,6 +7,7 @@
 #include "Core/MoveJournal.h"
 #include "Core/MoveReport.h"
 #include "Core/PlannedMove.h"
+#include "Core/TidyPlanner.h"
 
 #include <QList>
 #include <QUrl>
@@ -24,9 +25,9 @@ struct FileMover {
     BrimcovePaths paths;
     MoveJournal journal;
     FileOps::RenameFunction rename;
-    // Whether a Desktop file is one that tidying may move; checked again right before a
-    // planned move.
-    std::function<bool(const QUrl&)> isMovable;
+    // Whether a Desktop file is one that tidying may move, checked again right before each
+    // planned move: the planner's own test unless a caller gives another.
+    std::function<bool(const QUrl&)> isMovable = TidyPlanner::isMovable;
 
     struct Undoable {
         QUuid id;

@@ -5,7 +5,8 @@ namespace FileUrls
 
 QUrl parent(const QUrl& url)
 {
-    return url.adjusted(QUrl::StripTrailingSlash).adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+    const QUrl item = url.path().endsWith(QLatin1Char('/')) ? url.adjusted(QUrl::StripTrailingSlash) : url;
+    return item.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
 
 QString lastComponent(const QUrl& url)

@@ -25,6 +25,9 @@
 // an earlier write of the same batch, are never applied to the wrong entries. Readers merge
 // the side file into the batch. A reader of the journal alone still sees a complete batch:
 // moves it does not see as done are found again by the identity rule of `undoable()`.
+// So a crash at any point loses no undo: a move whose line never reached the side file is
+// found by that rule too. Only a new destination cannot be found that way, so its line is
+// synced before the retried move is made.
 // Journal writes go to a temporary file in the same folder, synced, then take the
 // journal's place in one rename, so a reader always sees a whole file.
 struct MoveJournal {

@@ -258,4 +258,15 @@ TEST_F(FileMoverTest, UndoableCountsOnlyItemsStillInPlace)
     EXPECT_FALSE(mover().undoable());
 }
 
+TEST_F(FileMoverTest, ByDefaultThePlannersTestDecidesWhatIsMovable)
+{
+    desk().build(QStringLiteral("report.pdf\nreport.pdf.crdownload\nplain.txt"));
+    const FileMover defaults { paths(), journal(), FileOps::exclusiveRename };
+    const auto report = defaults.execute({ planned(QStringLiteral("report.pdf"), QStringLiteral("F")),
+        planned(QStringLiteral("plain.txt"), QStringLiteral("F")) });
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->skipped, (QList<Skipped> { { onDesk(QStringLiteral("report.pdf")), MoveReasons::notMovable } }));
+    EXPECT_EQ(report->moved.size(), 1);
+}
+
 } // namespace
