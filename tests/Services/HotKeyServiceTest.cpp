@@ -15,11 +15,6 @@ constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
 // The default combinations of the seven roles, in role order.
 constexpr uint32_t defaultKeys[] = { 4, 5, 13, 45, 14, 38, 0 };
 
-void pumpFor(std::chrono::milliseconds duration)
-{
-    waitUntil([] { return false; }, duration);
-}
-
 class HotKeyServiceTest : public XSession
 {
 protected:

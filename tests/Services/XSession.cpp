@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <xcb/xtest.h>
 
@@ -15,9 +17,17 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
     while (!done()) {
         if (timer.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Poll gently: a tight loop of round trips can keep the server from other clients.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
+}
+
+void pumpFor(std::chrono::milliseconds duration)
+{
+    waitUntil([] { return false; }, duration);
 }
 
 XClient::XClient(const QByteArray& display)
@@ -42,7 +52,16 @@ xcb_atom_t XClient::atom(const char* name)
     return atom;
 }
 
-xcb_window_t XClient::window(int x, int y, int width, int height, const char* type, uint32_t pid)
+bool XClient::isViewable(xcb_window_t window)
+{
+    auto* attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+xcb_window_t XClient::window(
+    int x, int y, int width, int height, const char* type, uint32_t pid, std::chrono::milliseconds deadline)
 {
     const xcb_window_t w = xcb_generate_id(m_c);
     const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
@@ -55,18 +74,27 @@ xcb_window_t XClient::window(int x, int y, int width, int height, const char* ty
         xcb_change_property(
             m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &typeAtom);
     }
+    // WM_NORMAL_HINTS with a user-given position and size, so that a window manager keeps them.
+    uint32_t hints[18] = { 1 | 2, uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height) };
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     if (pid != 0)
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_map_window(m_c, w);
     xcb_flush(m_c);
-    const bool viewable = waitUntil([&] {
-        auto* attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
-        const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        return mapped;
-    });
-    EXPECT_TRUE(viewable);
+    waitUntil([&] { return isViewable(w); }, deadline);
     return w;
+}
+
+std::pair<int, int> XClient::centre(xcb_window_t window)
+{
+    auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+    const int16_t dx = geometry ? static_cast<int16_t>(geometry->width / 2) : 0;
+    const int16_t dy = geometry ? static_cast<int16_t>(geometry->height / 2) : 0;
+    std::free(geometry);
+    auto* place = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, dx, dy), nullptr);
+    const std::pair<int, int> point { place ? place->dst_x : 0, place ? place->dst_y : 0 };
+    std::free(place);
+    return point;
 }
 
 xcb_keycode_t XClient::keycode(uint32_t keysym)
@@ -144,16 +172,21 @@ void XSession::startWindowManager()
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
     m_windowManager.setProcessEnvironment(environment);
-    m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
-    ASSERT_TRUE(m_windowManager.waitForStarted()) << "openbox did not start";
-    const xcb_atom_t check = m_client->atom("_NET_SUPPORTING_WM_CHECK");
-    ASSERT_TRUE(waitUntil([&] {
-        auto* reply = xcb_get_property_reply(m_client->get(),
-            xcb_get_property(m_client->get(), 0, m_client->root(), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool found = reply && xcb_get_property_value_length(reply) == 4;
-        std::free(reply);
-        return found;
-    })) << "openbox did not come up";
+    // openbox now and then sits idle after start-up without taking on new windows; it is ready
+    // once it has put a probe window on screen, and is started afresh when it does not.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        ASSERT_TRUE(m_windowManager.waitForStarted()) << "openbox did not start";
+        const xcb_window_t probe = m_client->window(0, 0, 10, 10, "", 0, std::chrono::seconds(3));
+        const bool viewable = m_client->isViewable(probe);
+        xcb_destroy_window(m_client->get(), probe);
+        m_client->sync();
+        if (viewable)
+            return;
+        m_windowManager.kill();
+        m_windowManager.waitForFinished();
+    }
+    FAIL() << "openbox did not come up";
 }
 
 void XSession::TearDown()

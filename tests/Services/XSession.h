@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+// Runs the Qt loop for `duration`.
+void pumpFor(std::chrono::milliseconds duration);
+
 // Runs the Qt loop until `done` holds or the generous deadline passes; answers `done()`.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
@@ -31,9 +34,13 @@ public:
     xcb_atom_t atom(const char* name);
 
     // A mapped top-level window; `type` is a _NET_WM_WINDOW_TYPE_* name or empty, `pid` goes
-    // into _NET_WM_PID when not 0. Waits until it is viewable.
-    xcb_window_t window(int x, int y, int width, int height, const char* type, uint32_t pid);
+    // into _NET_WM_PID when not 0. Waits until it is viewable or the deadline has passed.
+    xcb_window_t window(int x, int y, int width, int height, const char* type, uint32_t pid,
+        std::chrono::milliseconds deadline = std::chrono::seconds(20));
+    bool isViewable(xcb_window_t window);
 
+    // The middle of a window in root coordinates, wherever a window manager put it.
+    std::pair<int, int> centre(xcb_window_t window);
     xcb_keycode_t keycode(uint32_t keysym);
     void key(uint32_t keysym, bool press);
     void moveTo(int x, int y);
