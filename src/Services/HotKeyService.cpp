@@ -126,11 +126,14 @@ QList<uint16_t> HotKeyService::lockCombinations()
     return combinations;
 }
 
+// Waits until the server has let the keys go, so that they are free for others on return.
 void HotKeyService::ungrab(const QList<Grab>& grabs)
 {
+    QList<xcb_void_cookie_t> requests;
     for (const Grab& grab : grabs)
-        xcb_ungrab_key(m_x->get(), grab.keycode, m_x->root(), grab.modifiers);
-    xcb_flush(m_x->get());
+        requests.append(xcb_ungrab_key_checked(m_x->get(), grab.keycode, m_x->root(), grab.modifiers));
+    for (const xcb_void_cookie_t cookie : requests)
+        m_x->errorOf(cookie);
 }
 
 void HotKeyService::handle(const xcb_generic_event_t& event)

@@ -38,7 +38,8 @@ public:
     // `id` held before; a failure leaves `id` without a key. Answers 0 or the failure status.
     int32_t registerKey(uint32_t keyCode, uint32_t modifiers, uint32_t id, std::function<void()> action);
 
-    // Releases exactly the grabs made under `id`; nothing when `id` holds none.
+    // Releases exactly the grabs made under `id`, and returns once the server has released
+    // them; nothing when `id` holds none.
     void unregisterKey(uint32_t id);
 
 private:

@@ -195,7 +195,7 @@ TEST_F(AtspiRolesTest, RolesRunFromTheElementUpToTheDesktopFrame)
         EXPECT_EQ(AtspiRoles::at(address(), c.pid, c.x, c.y), c.roles) << c.name;
 }
 
-TEST_F(AtspiRolesTest, NoBusGivesNoRoles)
+TEST(AtspiRolesNoBusTest, NoBusGivesNoRoles)
 {
     EXPECT_EQ(
         AtspiRoles::at(QStringLiteral("unix:path=/nonexistent/bus"), uint32_t(getpid()), 50, 50), QList<QString> {});
