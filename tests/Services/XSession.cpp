@@ -1,0 +1,204 @@
+#include "XSession.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
+{
+    const QDeadlineTimer timer(deadline);
+    while (!done()) {
+        if (timer.hasExpired())
+            return false;
+        // Poll gently: a tight loop of round trips can keep the server from other clients.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void pumpFor(std::chrono::milliseconds duration)
+{
+    waitUntil([] { return false; }, duration);
+}
+
+XClient::XClient(const QByteArray& display)
+    : m_c(xcb_connect(display.constData(), nullptr))
+    , m_root(xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root)
+    , m_symbols(xcb_key_symbols_alloc(m_c))
+{
+}
+
+XClient::~XClient()
+{
+    xcb_key_symbols_free(m_symbols);
+    xcb_disconnect(m_c);
+}
+
+xcb_atom_t XClient::atom(const char* name)
+{
+    auto* reply
+        = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+    std::free(reply);
+    return atom;
+}
+
+bool XClient::isViewable(xcb_window_t window)
+{
+    auto* attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
+xcb_window_t XClient::window(
+    int x, int y, int width, int height, const char* type, uint32_t pid, std::chrono::milliseconds deadline)
+{
+    const xcb_window_t w = xcb_generate_id(m_c);
+    const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+    const uint32_t values[] = { screen->white_pixel };
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w, m_root, static_cast<int16_t>(x), static_cast<int16_t>(y),
+        static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    if (type && *type) {
+        const xcb_atom_t typeAtom = atom(type);
+        xcb_change_property(
+            m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &typeAtom);
+    }
+    // WM_NORMAL_HINTS with a user-given position and size, so that a window manager keeps them.
+    uint32_t hints[18] = { 1 | 2, uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height) };
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    if (pid != 0)
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_map_window(m_c, w);
+    xcb_flush(m_c);
+    waitUntil([&] { return isViewable(w); }, deadline);
+    return w;
+}
+
+std::pair<int, int> XClient::centre(xcb_window_t window)
+{
+    auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+    const int16_t dx = geometry ? static_cast<int16_t>(geometry->width / 2) : 0;
+    const int16_t dy = geometry ? static_cast<int16_t>(geometry->height / 2) : 0;
+    std::free(geometry);
+    auto* place = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, dx, dy), nullptr);
+    const std::pair<int, int> point { place ? place->dst_x : 0, place ? place->dst_y : 0 };
+    std::free(place);
+    return point;
+}
+
+xcb_keycode_t XClient::keycode(uint32_t keysym)
+{
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
+    const xcb_keycode_t code = codes ? codes[0] : 0;
+    std::free(codes);
+    return code;
+}
+
+void XClient::key(uint32_t keysym, bool press)
+{
+    xcb_test_fake_input(
+        m_c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void XClient::moveTo(int x, int y)
+{
+    xcb_test_fake_input(
+        m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+    sync();
+}
+
+void XClient::button(bool press)
+{
+    xcb_test_fake_input(m_c, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    sync();
+}
+
+void XClient::click(int x, int y, int count)
+{
+    moveTo(x, y);
+    for (int i = 0; i < count; ++i) {
+        button(true);
+        button(false);
+    }
+}
+
+int XClient::grabKey(uint32_t keysym, uint16_t modifiers)
+{
+    auto* error = xcb_request_check(m_c,
+        xcb_grab_key_checked(m_c, 1, m_root, modifiers, keycode(keysym), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const int code = error ? error->error_code : 0;
+    std::free(error);
+    return code;
+}
+
+void XClient::sync()
+{
+    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+}
+
+void XSession::SetUp()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "No X display";
+    m_server.setProgram(QStringLiteral("Xvfb"));
+    m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+        QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start();
+    ASSERT_TRUE(m_server.waitForStarted()) << "Xvfb did not start";
+    ASSERT_TRUE(waitUntil([&] {
+        m_server.waitForReadyRead(50);
+        return m_server.canReadLine();
+    })) << "Xvfb gave no display";
+    m_display = QByteArray(":") + m_server.readLine().trimmed();
+    m_client = std::make_unique<XClient>(m_display);
+    ASSERT_EQ(xcb_connection_has_error(m_client->get()), 0);
+}
+
+void XSession::startWindowManager()
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+    m_windowManager.setProcessEnvironment(environment);
+    // openbox now and then sits idle after start-up without taking on new windows; it is ready
+    // once it has put a probe window on screen, and is started afresh when it does not.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        ASSERT_TRUE(m_windowManager.waitForStarted()) << "openbox did not start";
+        const xcb_window_t probe = m_client->window(0, 0, 10, 10, "", 0, std::chrono::seconds(3));
+        const bool viewable = m_client->isViewable(probe);
+        xcb_destroy_window(m_client->get(), probe);
+        m_client->sync();
+        if (viewable)
+            return;
+        m_windowManager.kill();
+        m_windowManager.waitForFinished();
+    }
+    FAIL() << "openbox did not come up";
+}
+
+void XSession::TearDown()
+{
+    m_client.reset();
+    for (QProcess* process : { &m_windowManager, &m_server }) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(10000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+// Runs the Qt loop for `duration`.
+void pumpFor(std::chrono::milliseconds duration);
+
+// Runs the Qt loop until `done` holds or the generous deadline passes; answers `done()`.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
+// A client of the test's own on the private display: windows, key grabs and synthetic input
+// through XTest, as another program would make them.
+class XClient
+{
+public:
+    explicit XClient(const QByteArray& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    xcb_connection_t* get() const { return m_c; }
+    xcb_window_t root() const { return m_root; }
+    xcb_atom_t atom(const char* name);
+
+    // A mapped top-level window; `type` is a _NET_WM_WINDOW_TYPE_* name or empty, `pid` goes
+    // into _NET_WM_PID when not 0. Waits until it is viewable or the deadline has passed.
+    xcb_window_t window(int x, int y, int width, int height, const char* type, uint32_t pid,
+        std::chrono::milliseconds deadline = std::chrono::seconds(20));
+    bool isViewable(xcb_window_t window);
+
+    // The middle of a window in root coordinates, wherever a window manager put it.
+    std::pair<int, int> centre(xcb_window_t window);
+    xcb_keycode_t keycode(uint32_t keysym);
+    void key(uint32_t keysym, bool press);
+    void moveTo(int x, int y);
+    void button(bool press);
+    void click(int x, int y, int count);
+    // The error code of grabbing `keysym` with `modifiers` on the root, 0 on success.
+    int grabKey(uint32_t keysym, uint16_t modifiers);
+    // Returns once the server has handled everything sent so far.
+    void sync();
+
+private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_root;
+    xcb_key_symbols_t* m_symbols;
+};
+
+// A private X server for one test, with a window manager when asked: tests run side by side
+// and must not share grabs, windows or a window manager. Skips the test when no X is around
+// (DISPLAY unset), since the server is only started where X tests are meant to run.
+class XSession : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void startWindowManager();
+    QByteArray display() const { return m_display; }
+    XClient& client() { return *m_client; }
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+    QByteArray m_display;
+    std::unique_ptr<XClient> m_client;
+};
