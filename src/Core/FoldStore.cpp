@@ -1,5 +1,6 @@
 #include "Core/FoldStore.h"
 
+#include "Core/HiddenList.h"
 #include "Core/NameRules.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ namespace
 {
 
 const QString portalPrefix = QStringLiteral("portal:");
-constexpr qint64 hiddenListLimit = 1 << 20;
 
 QString lastComponent(const QUrl& url)
 {
@@ -50,28 +50,6 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
-// The names listed in a folder's ".hidden" file, one a line. Only a regular file is read, so
-// a fifo planted there cannot block the listing.
-QSet<QByteArray> hiddenNames(int folder)
-{
-    QSet<QByteArray> names;
-    const int fd = ::openat(folder, ".hidden", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    QFile file;
-    struct stat st {
-    };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
-        && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        for (const QByteArray& line : file.read(hiddenListLimit).split('\n'))
-            if (!line.isEmpty())
-                names.insert(line);
-        return names;
-    }
-    ::close(fd);
-    return names;
-}
-
 // The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
 std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
 {
@@ -89,7 +67,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
         ::close(fd);
         return failed(error);
     }
-    const QSet<QByteArray> hidden = visibleOnly ? hiddenNames(fd) : QSet<QByteArray>();
+    const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(fd) : QSet<QByteArray>();
     QStringList names;
     errno = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
@@ -214,14 +192,21 @@ std::expected<Fold, BrimcoveError> FoldStore::createFold(const QString& typed, c
     return Fold { url, std::nullopt, lastComponent(url) };
 }
 
+std::expected<void, BrimcoveError> FoldStore::checkFoldExists(const Fold& fold) const
+{
+    if (auto checked = paths.checkFoldsRoot(); !checked)
+        return checked;
+    if (!paths.isFoldFolder(fold.url))
+        return std::unexpected(BrimcoveError::foldMissing(fold.name));
+    return {};
+}
+
 std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QString& typed) const
 {
     if (fold.portalID)
         return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
-    if (auto checked = paths.checkFoldsRoot(); !checked)
+    if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    if (!paths.isFoldFolder(fold.url))
-        return std::unexpected(BrimcoveError::foldMissing(fold.name));
     const auto name = sanitised(typed);
     if (!name || NameRules::canonicallyEqual(*name, fold.name))
         return fold;
@@ -254,10 +239,8 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
 {
     if (fold.portalID)
         return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
-    if (auto checked = paths.checkFoldsRoot(); !checked)
+    if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    if (!paths.isFoldFolder(fold.url))
-        return std::unexpected(BrimcoveError::foldMissing(fold.name));
     const QString current = lastComponent(item);
     if (!liesDirectlyIn(item, fold.url))
         return std::unexpected(BrimcoveError::fileSystem(
@@ -291,10 +274,8 @@ std::expected<QList<MoveReport::Skipped>, BrimcoveError> FoldStore::trash(
             skipped.append({ item, reason });
         return skipped;
     }
-    if (auto checked = paths.checkFoldsRoot(); !checked)
+    if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    if (!paths.isFoldFolder(fold.url))
-        return std::unexpected(BrimcoveError::foldMissing(fold.name));
     for (const QUrl& item : items) {
         if (!liesDirectlyIn(item, fold.url)) {
             skipped.append({ item, QStringLiteral("It is no longer in this fold.") });

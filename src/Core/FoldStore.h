@@ -57,4 +57,6 @@ private:
     static std::expected<QStringList, Failure> visibleNames(const QUrl& folder);
     // Every entry of the folds root, hidden ones included; empty when it cannot be read.
     QStringList rootNames() const;
+    // The checks every change inside a fold starts with: the root is acceptable and the fold exists.
+    std::expected<void, BrimcoveError> checkFoldExists(const Fold& fold) const;
 };

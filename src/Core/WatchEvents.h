@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Filters file-system event paths down to those that concern a listed folder.
+namespace WatchEvents
+{
+
+// Keeps, in reported order and with duplicates, each path that is a listed folder itself or
+// whose parent is one. Paths compare under canonical equivalence, case-sensitively, with no
+// resolving of links or of "." and "..".
+QStringList relevant(const QStringList& reported, const QSet<QString>& listedFolders);
+
+} // namespace WatchEvents
