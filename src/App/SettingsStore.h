@@ -1,0 +1,191 @@
+#pragma once
+
+#include "App/StoredSetting.h"
+#include "Core/FoldLayout.h"
+#include "Core/HotKeyCombo.h"
+#include "Core/PortalList.h"
+#include "Core/PreferencesDomain.h"
+#include "Core/TidyRules.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Every setting and every piece of remembered state kept between runs, over the application's
+// preferences domain. Loaded once when constructed; from then on the values in memory are the
+// truth. Every assignment is written at once, equal or not, and announced by the property's
+// signal only when the value differs. Nothing here fails the caller: problems are logged.
+// Main thread only.
+class SettingsStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    using FoldLayouts = QMap<QString, FoldLayout>; // by fold identifier
+    using FoldIdentities = QMap<QString, quint64>; // fold name to the inode number of its folder
+    using SavedLayouts = QMap<QString, FoldLayouts>; // by layout name
+
+    // The application passes PreferencesDomain::shared("global.vantro.brimcove") and a reader of
+    // the screenshot tool's "name" preference; without one, the standard tidy rules use the
+    // prefix "Screenshot".
+    explicit SettingsStore(
+        PreferencesDomain& defaults, const ScreenshotNameSource& screenshotName = {}, QObject* parent = nullptr);
+
+    PreferencesDomain& defaults() const { return m_defaults; }
+    // The logger of the storage and the application model.
+    static const QLoggingCategory& diagnostics() { return lcApp(); }
+
+    const HotKeyCombo& hotKey() const { return m_hotKey.value(); }
+    const HotKeyCombo& raiseHotKey() const { return m_raiseHotKey.value(); }
+    const HotKeyCombo& widgetsHotKey() const { return m_widgetsHotKey.value(); }
+    const HotKeyCombo& newFoldHotKey() const { return m_newFoldHotKey.value(); }
+    const HotKeyCombo& expandHotKey() const { return m_expandHotKey.value(); }
+    const HotKeyCombo& hideFoldsHotKey() const { return m_hideFoldsHotKey.value(); }
+    const HotKeyCombo& alignHotKey() const { return m_alignHotKey.value(); }
+    bool doubleClickEnabled() const { return m_doubleClickEnabled.value(); }
+    const TidyRules& tidyRules() const { return m_tidyRules.value(); }
+    bool continuousTidy() const { return m_continuousTidy.value(); }
+    const std::optional<QDateTime>& continuousSince() const { return m_continuousSince.value(); }
+    const QSet<QString>& continuousBaseline() const { return m_continuousBaseline.value(); }
+    const std::optional<QDateTime>& lastSweep() const { return m_lastSweep.value(); }
+    const FoldLayouts& layouts() const { return m_layouts.value(); }
+    const FoldIdentities& foldIdentities() const { return m_foldIdentities.value(); }
+    const SavedLayouts& savedLayouts() const { return m_savedLayouts.value(); }
+    const PortalList& portals() const { return m_portals.value(); }
+    bool privacyEnabled() const { return m_privacyEnabled.value(); }
+    const QStringList& privacyApps() const { return m_privacyApps.value(); }
+    bool hideWidgets() const { return m_hideWidgets.value(); }
+    bool launchAtLoginOffered() const { return m_launchAtLoginOffered.value(); }
+    bool checkForUpdates() const { return m_checkForUpdates.value(); }
+    bool installUpdates() const { return m_installUpdates.value(); }
+    bool blurFolds() const { return m_blurFolds.value(); }
+
+    void setHotKey(HotKeyCombo value) { assign(m_hotKey, value, &SettingsStore::hotKeyChanged); }
+    void setRaiseHotKey(HotKeyCombo value) { assign(m_raiseHotKey, value, &SettingsStore::raiseHotKeyChanged); }
+    void setWidgetsHotKey(HotKeyCombo value) { assign(m_widgetsHotKey, value, &SettingsStore::widgetsHotKeyChanged); }
+    void setNewFoldHotKey(HotKeyCombo value) { assign(m_newFoldHotKey, value, &SettingsStore::newFoldHotKeyChanged); }
+    void setExpandHotKey(HotKeyCombo value) { assign(m_expandHotKey, value, &SettingsStore::expandHotKeyChanged); }
+    void setHideFoldsHotKey(HotKeyCombo value)
+    {
+        assign(m_hideFoldsHotKey, value, &SettingsStore::hideFoldsHotKeyChanged);
+    }
+    void setAlignHotKey(HotKeyCombo value) { assign(m_alignHotKey, value, &SettingsStore::alignHotKeyChanged); }
+    void setDoubleClickEnabled(bool value)
+    {
+        assign(m_doubleClickEnabled, value, &SettingsStore::doubleClickEnabledChanged);
+    }
+    void setTidyRules(TidyRules value) { assign(m_tidyRules, std::move(value), &SettingsStore::tidyRulesChanged); }
+    void setContinuousTidy(bool value) { assign(m_continuousTidy, value, &SettingsStore::continuousTidyChanged); }
+    // No date removes the key.
+    void setContinuousSince(std::optional<QDateTime> value)
+    {
+        assign(m_continuousSince, std::move(value), &SettingsStore::continuousSinceChanged);
+    }
+    void setContinuousBaseline(QSet<QString> value)
+    {
+        assign(m_continuousBaseline, std::move(value), &SettingsStore::continuousBaselineChanged);
+    }
+    // No date removes the key.
+    void setLastSweep(std::optional<QDateTime> value)
+    {
+        assign(m_lastSweep, std::move(value), &SettingsStore::lastSweepChanged);
+    }
+    void setLayouts(FoldLayouts value) { assign(m_layouts, std::move(value), &SettingsStore::layoutsChanged); }
+    // Changes the layouts where they are (one entry changed, added, moved or removed), writes them
+    // all and announces the change, even when they end up as they were.
+    void updateLayouts(const std::function<void(FoldLayouts&)>& change);
+    void setFoldIdentities(FoldIdentities value)
+    {
+        assign(m_foldIdentities, std::move(value), &SettingsStore::foldIdentitiesChanged);
+    }
+    void setSavedLayouts(SavedLayouts value)
+    {
+        assign(m_savedLayouts, std::move(value), &SettingsStore::savedLayoutsChanged);
+    }
+    void setPortals(PortalList value) { assign(m_portals, std::move(value), &SettingsStore::portalsChanged); }
+    void setPrivacyEnabled(bool value) { assign(m_privacyEnabled, value, &SettingsStore::privacyEnabledChanged); }
+    void setPrivacyApps(QStringList value)
+    {
+        assign(m_privacyApps, std::move(value), &SettingsStore::privacyAppsChanged);
+    }
+    void setHideWidgets(bool value) { assign(m_hideWidgets, value, &SettingsStore::hideWidgetsChanged); }
+    void setLaunchAtLoginOffered(bool value)
+    {
+        assign(m_launchAtLoginOffered, value, &SettingsStore::launchAtLoginOfferedChanged);
+    }
+    void setCheckForUpdates(bool value) { assign(m_checkForUpdates, value, &SettingsStore::checkForUpdatesChanged); }
+    void setInstallUpdates(bool value) { assign(m_installUpdates, value, &SettingsStore::installUpdatesChanged); }
+    void setBlurFolds(bool value) { assign(m_blurFolds, value, &SettingsStore::blurFoldsChanged); }
+
+Q_SIGNALS:
+    void hotKeyChanged();
+    void raiseHotKeyChanged();
+    void widgetsHotKeyChanged();
+    void newFoldHotKeyChanged();
+    void expandHotKeyChanged();
+    void hideFoldsHotKeyChanged();
+    void alignHotKeyChanged();
+    void doubleClickEnabledChanged();
+    void tidyRulesChanged();
+    void continuousTidyChanged();
+    void continuousSinceChanged();
+    void continuousBaselineChanged();
+    void lastSweepChanged();
+    void layoutsChanged();
+    void foldIdentitiesChanged();
+    void savedLayoutsChanged();
+    void portalsChanged();
+    void privacyEnabledChanged();
+    void privacyAppsChanged();
+    void hideWidgetsChanged();
+    void launchAtLoginOfferedChanged();
+    void checkForUpdatesChanged();
+    void installUpdatesChanged();
+    void blurFoldsChanged();
+
+private:
+    template <typename Form>
+    void assign(StoredSetting<Form>& setting, typename Form::Value value, void (SettingsStore::*changed)())
+    {
+        if (setting.assign(std::move(value)))
+            Q_EMIT(this->*changed)();
+    }
+
+    using HotKey = StoredSetting<SettingForms::Json<HotKeyCombo>>;
+    using Flag = StoredSetting<SettingForms::Flag>;
+    using Date = StoredSetting<SettingForms::OptionalDate>;
+
+    // Read in this order when constructed.
+    PreferencesDomain& m_defaults;
+    HotKey m_hotKey;
+    HotKey m_raiseHotKey;
+    HotKey m_widgetsHotKey;
+    HotKey m_newFoldHotKey;
+    HotKey m_expandHotKey;
+    HotKey m_hideFoldsHotKey;
+    HotKey m_alignHotKey;
+    Flag m_doubleClickEnabled;
+    StoredSetting<SettingForms::TidyRulesJson> m_tidyRules;
+    Flag m_continuousTidy;
+    Date m_continuousSince;
+    StoredSetting<SettingForms::StringSet> m_continuousBaseline;
+    Date m_lastSweep;
+    StoredSetting<SettingForms::Json<FoldLayouts>> m_layouts;
+    StoredSetting<SettingForms::Json<FoldIdentities>> m_foldIdentities;
+    StoredSetting<SettingForms::Json<SavedLayouts>> m_savedLayouts;
+    StoredSetting<SettingForms::Json<PortalList>> m_portals;
+    Flag m_privacyEnabled;
+    StoredSetting<SettingForms::StringList> m_privacyApps;
+    Flag m_hideWidgets;
+    Flag m_launchAtLoginOffered;
+    StoredSetting<SettingForms::StrictFlag> m_checkForUpdates;
+    StoredSetting<SettingForms::StrictFlag> m_installUpdates;
+    Flag m_blurFolds;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "App/SettingForms.h"
+#include "Core/Log.h"
+#include "Core/PreferencesDomain.h"
+
+#include <QString>
+
+#include <utility>
+
+// One setting: its key, its value in memory and how that value is kept (`Form`, one of
+// SettingForms, with whatever that form needs to read). The value is read once, here; from then on memory is the truth
+// and every assignment is written back, equal or not. Nothing here ever fails the caller: problems are logged.
+template <typename Form> class StoredSetting
+{
+public:
+    using Value = typename Form::Value;
+
+    // Reads the key; without a usable value the setting takes `fallback`. Stored data that does
+    // not decode is logged and left in place until the next assignment.
+    StoredSetting(PreferencesDomain& domain, QString key, Value fallback, Form form = {})
+        : m_domain(domain)
+        , m_key(std::move(key))
+        , m_form(std::move(form))
+        , m_value(std::move(fallback))
+    {
+        auto stored = m_form.read(m_domain, m_key);
+        if (!stored)
+            qCCritical(lcApp).noquote() << "Setting" << m_key << "did not decode, using its default:" << stored.error();
+        else if (*stored)
+            m_value = std::move(**stored);
+    }
+
+    StoredSetting(const StoredSetting&) = delete;
+    StoredSetting& operator=(const StoredSetting&) = delete;
+
+    const Value& value() const { return m_value; }
+
+    // Keeps and writes the value; true when it differs from the one it replaces.
+    bool assign(Value value)
+    {
+        const bool changed = !(value == m_value);
+        m_value = std::move(value);
+        write();
+        return changed;
+    }
+
+    // Changes the value where it is, then writes it.
+    template <typename Change> void update(Change&& change)
+    {
+        std::forward<Change>(change)(m_value);
+        write();
+    }
+
+private:
+    void write()
+    {
+        const auto written = m_form.write(m_domain, m_key, m_value);
+        if (!written)
+            qCCritical(lcApp).noquote() << "Setting" << m_key << "was not saved:" << written.error();
+    }
+
+    PreferencesDomain& m_domain;
+    const QString m_key;
+    const Form m_form;
+    Value m_value;
+};
