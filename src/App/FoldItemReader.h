@@ -1,9 +1,9 @@
 #pragma once
 
+#include "App/TypeDescriptions.h"
 #include "Core/FoldItem.h"
 
 #include <QList>
-#include <QMimeDatabase>
 #include <QString>
 #include <QUrl>
 
@@ -12,12 +12,11 @@
 class FoldItemReader
 {
 public:
-    // The entries in the given order. The type comes from the name alone (never from the
-    // contents: opening a fifo would block and reading refreshes access times); a folder is
-    // described as a folder. An entry that cannot be examined has an empty kind and no date.
-    QList<FoldItem> read(const QList<QUrl>& entries) const;
+    // The entries of `folder`, which all lie directly in it, in the given order. The type comes from the name alone
+    // (never from the contents: opening a fifo would block and reading refreshes access times); a folder is described
+    // as a folder. An entry that cannot be examined has an empty kind and no date.
+    QList<FoldItem> read(const QUrl& folder, const QList<QUrl>& entries);
 
 private:
-    QMimeDatabase m_mimes;
-    QString m_folderKind = m_mimes.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    TypeDescriptions m_types;
 };

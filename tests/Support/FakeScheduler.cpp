@@ -1,7 +1,5 @@
 #include "Support/FakeScheduler.h"
 
-#include <QTimeZone>
-
 FakeScheduler::FakeScheduler(QDateTime start)
     : m_state(std::make_shared<State>())
 {
@@ -30,8 +28,8 @@ void FakeScheduler::advance(std::chrono::milliseconds by)
     const qint64 end = m_state->now.toMSecsSinceEpoch() + by.count();
     while (!m_state->tasks.empty() && m_state->tasks.begin()->first.first <= end) {
         auto node = m_state->tasks.extract(m_state->tasks.begin());
-        m_state->now = QDateTime::fromMSecsSinceEpoch(node.key().first, QTimeZone::UTC);
+        m_state->now = QDateTime::fromMSecsSinceEpoch(node.key().first, Qt::UTC);
         node.mapped()();
     }
-    m_state->now = QDateTime::fromMSecsSinceEpoch(end, QTimeZone::UTC);
+    m_state->now = QDateTime::fromMSecsSinceEpoch(end, Qt::UTC);
 }

@@ -3,7 +3,6 @@
 #include "Platform/Scheduler.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <map>
 #include <memory>
@@ -13,7 +12,7 @@
 class FakeScheduler
 {
 public:
-    explicit FakeScheduler(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::UTC));
+    explicit FakeScheduler(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
 
     Scheduler scheduler();
     QDateTime now() const { return m_state->now; }
