@@ -25,13 +25,10 @@ protected:
     Fold portal(const QString& name = QStringLiteral("Shelf"))
     {
         EXPECT_TRUE(model->addPortal(url(home() + QStringLiteral("/Shelf"))).has_value());
-        for (const Fold& f : model->folds())
-            if (f.portalID) {
-                if (f.name != name)
-                    model->renameFold(f, name);
-                return *fold(f.id());
-            }
-        return {};
+        const Fold added = model->folds().last();
+        if (added.name != name)
+            model->renameFold(added, name);
+        return *fold(added.id());
     }
     void storeLayout(const QString& id, double x = 5)
     {
