@@ -1,0 +1,511 @@
+#include "App/AppModel.h"
+
+#include "Core/FoldIdentity.h"
+#include "Core/Log.h"
+#include "Core/NameRules.h"
+#include "Core/PortalList.h"
+#include "Core/PreferencesDomain.h"
+#include "Core/WatchEvents.h"
+#include "Core/Words.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace
+{
+
+const QString settingsDomain = QStringLiteral("global.vantro.brimcove");
+const QString watchFailure
+    = QStringLiteral("Brimcove cannot watch the Desktop folder, so folds will not update on their own.");
+
+QString quoted(const QString& name)
+{
+    return QStringLiteral("“") + name + QStringLiteral("”");
+}
+
+QString fileName(const QUrl& url)
+{
+    return QFileInfo(QDir::cleanPath(FileOps::localPath(url))).fileName();
+}
+
+// The real path of a local folder, else its plain path.
+QString listedPath(const QUrl& folder)
+{
+    return FileOps::realPath(folder).value_or(FileOps::localPath(folder));
+}
+
+QString parentPath(const QUrl& url)
+{
+    return QDir::cleanPath(QFileInfo(QDir::cleanPath(FileOps::localPath(url))).path());
+}
+
+} // namespace
+
+AppModel::Environment AppModel::Environment::live()
+{
+    return { &PreferencesDomain::shared(settingsDomain), Scheduler::live(), FileOps::exclusiveRename,
+        FoldStore::systemTrash, FolderProbes::open, [] {
+            return PreferencesDomain::shared(QStringLiteral("com.apple.screencapture")).string(QStringLiteral("name"));
+        } };
+}
+
+std::expected<std::unique_ptr<AppModel>, PlatformError> AppModel::make(
+    Environment environment, DesktopServices services)
+{
+    auto paths = BrimcovePaths::production();
+    if (!paths)
+        return std::unexpected(paths.error());
+    return std::unique_ptr<AppModel>(new AppModel(std::move(*paths), std::move(environment), std::move(services)));
+}
+
+AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices services)
+    : m_paths(std::move(paths))
+    , m_environment(std::move(environment))
+    , m_services(std::move(services))
+    , m_settings(std::make_unique<SettingsStore>(*m_environment.defaults, m_environment.screenshotName))
+    , m_foldStore { m_paths, m_environment.rename }
+    , m_planner { m_paths }
+    , m_mover { m_paths,
+        MoveJournal { QUrl::fromLocalFile(FileOps::localPath(m_paths.support) + QStringLiteral("/journal.json")) },
+        m_environment.rename }
+{
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::setShared(AppModel* model)
+{
+    if (!s_shared)
+        s_shared = model;
+}
+
+template <typename T> void AppModel::assign(T& field, T value, void (AppModel::*changed)())
+{
+    const bool differs = !(field == value);
+    field = std::move(value);
+    if (differs)
+        Q_EMIT(this->*changed)();
+}
+
+void AppModel::assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)())
+{
+    const bool differs = field != value;
+    field = std::move(value);
+    if (!differs)
+        return;
+    if (field)
+        qCCritical(lcApp, "Problem: %s", qUtf8Printable(*field));
+    if (changed != &AppModel::problemsChanged)
+        Q_EMIT(this->*changed)();
+    Q_EMIT problemsChanged();
+}
+
+void AppModel::assignFoldProblems(QMap<QString, QString> problems)
+{
+    const QMap<QString, QString> old = std::exchange(m_foldProblems, std::move(problems));
+    for (auto it = m_foldProblems.cbegin(); it != m_foldProblems.cend(); ++it) {
+        const auto previous = old.constFind(it.key());
+        if (previous == old.cend() || *previous != it.value())
+            qCCritical(lcApp, "Problem: %s",
+                qUtf8Printable(QStringLiteral("Fold ") + it.key() + QStringLiteral(": ") + it.value()));
+    }
+    if (old != m_foldProblems)
+        Q_EMIT foldProblemsChanged();
+}
+
+void AppModel::setSettingsOpen(bool open)
+{
+    assign(m_settingsOpen, open, &AppModel::settingsOpenChanged);
+}
+
+void AppModel::setFocusRequest(std::optional<QString> foldId)
+{
+    assign(m_focusRequest, std::move(foldId), &AppModel::focusRequestChanged);
+}
+
+QStringList AppModel::problems() const
+{
+    QStringList texts;
+    for (const auto* problem : { &m_desktopReadError, &m_desktopWatchError, &m_foldsRootProblem, &m_tidyProblem })
+        if (*problem)
+            texts.append(**problem);
+    return texts;
+}
+
+void AppModel::start()
+{
+    QPointer<AppModel> self(this);
+    m_watcher = m_services.makeWatcher([self](const QStringList& paths, bool rescan) {
+        if (self)
+            self->filesChanged(paths, rescan);
+    });
+    refresh();
+}
+
+void AppModel::refresh()
+{
+    const auto desktop = m_environment.openFolder(m_paths.desktop);
+    assignProblem(m_desktopReadError,
+        desktop ? std::nullopt
+                : std::optional(QStringLiteral("Brimcove cannot read the Desktop folder: ")
+                    + desktop.error().description() + QLatin1Char(' ') + Words::checkAccess),
+        &AppModel::desktopReadErrorChanged);
+
+    const auto root = m_paths.checkFoldsRoot();
+    assignProblem(m_foldsRootProblem, root ? std::nullopt : std::optional(root.error().description()),
+        &AppModel::problemsChanged);
+
+    refreshFolds();
+
+    const auto undoable = m_mover.undoable();
+    assign(m_undoableBatchID, undoable ? std::optional(undoable->id) : std::nullopt, &AppModel::undoableBatchIDChanged);
+    assign(m_undoableCount, undoable ? undoable->count : 0, &AppModel::undoableCountChanged);
+
+    if (m_folds.isEmpty())
+        lowerFolds();
+    onChange();
+}
+
+void AppModel::refreshFolds()
+{
+    const QList<Fold> diskFolds = m_foldStore.folds();
+    if (!m_foldsRootProblem)
+        carryLayoutsAcrossRenames(diskFolds);
+
+    // Fold identifier to its folder and the visible entries listed there.
+    QMap<QString, QPair<QUrl, QList<QUrl>>> entries;
+    for (const Fold& fold : diskFolds)
+        entries.insert(fold.id(), { fold.url, FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>()) });
+
+    QMap<QString, QString> problems;
+    for (const Fold& fold : diskFolds)
+        if (const auto opened = m_environment.openFolder(fold.url); !opened)
+            problems.insert(fold.id(), opened.error().description());
+    assignFoldProblems(std::move(problems));
+
+    QMap<QString, PortalState> states;
+    QSet<QString> misplaced;
+    QList<Fold> portalFolds;
+    for (const Portal& portal : m_settings->portals().portals) {
+        const Fold fold { portal.folder, portal.id, portal.name };
+        const QString id = fold.id();
+        portalFolds.append(fold);
+        const auto state = [&] {
+            if (!FileOps::isLocal(portal.folder))
+                return PortalState::unavailable();
+            if (const auto opened = m_environment.openFolder(portal.folder); !opened) {
+                const int code = opened.error().code;
+                return code == EPERM || code == EACCES ? PortalState::denied() : PortalState::unavailable();
+            }
+            auto listed = FoldStore::visibleEntries(portal.folder);
+            if (!listed)
+                return PortalState::unavailable();
+            // Against an empty list only the rules on where a portal's folder may lie can fail.
+            if (!PortalList().add(std::nullopt, portal.folder, m_paths, {})) {
+                misplaced.insert(id);
+                return PortalState::unavailable();
+            }
+            return PortalState::available(std::move(*listed));
+        }();
+        if (state.kind() == PortalState::Kind::available)
+            entries.insert(id, { portal.folder, state.entries() });
+        states.insert(id, state);
+    }
+    assign(m_portalStates, std::move(states), &AppModel::portalStatesChanged);
+    assign(m_misplacedPortals, std::move(misplaced), &AppModel::misplacedPortalsChanged);
+    assign(m_folds, diskFolds + portalFolds, &AppModel::foldsChanged);
+
+    QMap<QString, QList<FoldItem>> items;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        items.insert(it.key(), m_itemReader.read(it->first, it->second));
+    assign(m_items, std::move(items), &AppModel::itemsChanged);
+
+    watchListedFolders(diskFolds, portalFolds);
+}
+
+void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals)
+{
+    // inotify does not reach into subfolders, so every listed folder is watched itself.
+    QList<QUrl> folders { m_paths.desktop, m_paths.foldsRoot() };
+    for (const Fold& fold : diskFolds + portals)
+        folders.append(fold.url);
+
+    m_listedFolders.clear();
+    for (const QUrl& folder : folders)
+        m_listedFolders.insert(listedPath(folder));
+
+    if (!m_watcher || m_watcher->watched() == folders)
+        return;
+    assignProblem(m_desktopWatchError, m_watcher->watch(folders) ? std::nullopt : std::optional(watchFailure),
+        &AppModel::problemsChanged);
+}
+
+void AppModel::carryLayoutsAcrossRenames(const QList<Fold>& diskFolds)
+{
+    QMap<QString, quint64> current;
+    for (const Fold& fold : diskFolds) {
+        if (!FileOps::isLocal(fold.url) || current.contains(fold.id()))
+            continue;
+        if (const auto status = FileOps::info(fold.url))
+            current.insert(fold.id(), quint64(status->st_ino));
+    }
+    const auto renames = FoldIdentity::renames(m_settings->foldIdentities(), current);
+    for (auto it = renames.cbegin(); it != renames.cend(); ++it) {
+        // A layout already stored under the new name wins; the old one stays where it is.
+        if (!m_settings->layouts().contains(it.value()))
+            moveLayout(it.key(), it.value());
+    }
+    if (current != m_settings->foldIdentities())
+        m_settings->setFoldIdentities(current);
+}
+
+void AppModel::moveLayout(const QString& from, const QString& to)
+{
+    std::optional<FoldLayout> moved;
+    m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) {
+        if (const auto found = layouts.constFind(from); found != layouts.cend()) {
+            moved = *found;
+            layouts.erase(found);
+        }
+    });
+    if (moved)
+        m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) { layouts.insert(to, *moved); });
+}
+
+void AppModel::filesChanged(const QStringList& paths, bool rescan)
+{
+    if (!rescan && WatchEvents::relevant(paths, m_listedFolders).isEmpty())
+        return;
+    refresh();
+}
+
+void AppModel::lowerFolds()
+{
+    if (!m_foldsRaised)
+        return;
+    willHideFolds();
+    assign(m_foldsRaised, false, &AppModel::foldsRaisedChanged);
+    onChange();
+}
+
+QStringList AppModel::realFoldNames() const
+{
+    QStringList names;
+    for (const Fold& fold : m_foldStore.folds())
+        names.append(fold.name);
+    return names;
+}
+
+std::expected<Fold, BrimcoveError> AppModel::createFold(const QString& typed)
+{
+    QSet<QString> portalNames;
+    for (const Portal& portal : m_settings->portals().portals)
+        portalNames.insert(portal.name);
+    auto fold = m_foldStore.createFold(typed, portalNames);
+    if (fold)
+        refresh();
+    return fold;
+}
+
+std::expected<void, BrimcoveError> AppModel::addPortal(const QUrl& folder)
+{
+    PortalList portals = m_settings->portals();
+    if (auto added = portals.add(std::nullopt, folder, m_paths, realFoldNames()); !added)
+        return std::unexpected(added.error());
+    m_settings->setPortals(portals);
+    refresh();
+    return {};
+}
+
+void AppModel::removePortal(Fold fold)
+{
+    if (!fold.portalID)
+        return;
+    PortalList portals = m_settings->portals();
+    portals.remove(*fold.portalID);
+    m_settings->setPortals(portals);
+    m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) { layouts.remove(fold.id()); });
+    refresh();
+}
+
+void AppModel::renameFold(Fold fold, const QString& typed)
+{
+    const QString trimmed = typed.trimmed();
+    if (m_settings->layouts().contains(fold.id()))
+        m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) {
+            layouts[fold.id()].nameHidden = trimmed.isEmpty() ? std::optional(true) : std::nullopt;
+        });
+    if (trimmed.isEmpty() || typed == fold.name)
+        return;
+
+    const auto renamed = [&]() -> std::expected<void, BrimcoveError> {
+        if (fold.portalID) {
+            PortalList portals = m_settings->portals();
+            if (auto done = portals.rename(*fold.portalID, typed, realFoldNames()); !done)
+                return done;
+            m_settings->setPortals(portals);
+            return {};
+        }
+        if (const auto name = FoldStore::sanitised(typed); name && *name != fold.name) {
+            for (const Portal& portal : m_settings->portals().portals)
+                if (NameRules::clashForm(portal.name) == NameRules::clashForm(*name))
+                    return std::unexpected(BrimcoveError::nameTaken(portal.name));
+        }
+        const auto result = m_foldStore.rename(fold, typed);
+        if (!result)
+            return std::unexpected(result.error());
+        if (result->id() != fold.id())
+            moveLayout(fold.id(), result->id());
+        return {};
+    }();
+    if (!renamed) {
+        showMessage(quoted(fold.name) + QStringLiteral(" Was Not Renamed"), renamed.error().description());
+        return;
+    }
+    refresh();
+}
+
+std::optional<QUrl> AppModel::renameItem(QUrl item, Fold fold, const QString& typed)
+{
+    if (fold.portalID)
+        return std::nullopt;
+    const auto renamed = m_foldStore.renameItem(item, fold, typed);
+    if (!renamed) {
+        showMessage(quoted(fileName(item)) + QStringLiteral(" Was Not Renamed"), renamed.error().description());
+        return std::nullopt;
+    }
+    refresh();
+    return *renamed;
+}
+
+void AppModel::trash(QList<QUrl> items, Fold fold)
+{
+    if (fold.portalID || items.isEmpty())
+        return;
+    const auto trashItems = [this, items, fold] {
+        const auto skipped = m_foldStore.trash(items, fold, m_environment.trash);
+        if (!skipped) {
+            showMessage(QStringLiteral("The Items Were Not Moved to the Trash"), skipped.error().description());
+            return;
+        }
+        refresh();
+        if (!skipped->isEmpty())
+            showMessage(QStringLiteral("Some Items Were Not Moved to the Trash"), skippedList({ {}, *skipped, {} }));
+    };
+    if (items.size() == 1) {
+        trashItems();
+        return;
+    }
+    QPointer<AppModel> self(this);
+    ask(QStringLiteral("Move %1 Items to the Trash?").arg(items.size()),
+        QStringLiteral("They stay in the Trash until you empty it, so you can still take them out again."),
+        { QStringLiteral("Move to Trash"), QStringLiteral("Cancel") }, [self, trashItems](int answer) {
+            if (self && answer == 0)
+                trashItems();
+        });
+}
+
+void AppModel::removeFold(Fold fold)
+{
+    if (fold.portalID) {
+        removePortal(fold);
+        return;
+    }
+    const auto count = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>()).size();
+    if (count == 0) {
+        trashFoldReporting(fold);
+        return;
+    }
+    QPointer<AppModel> self(this);
+    ask(QStringLiteral("Remove ") + quoted(fold.name) + QLatin1Char('?'),
+        QStringLiteral("It holds ")
+            + (count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items"))
+            + QStringLiteral(". Move them back to the Desktop and put the empty fold in the Trash, or put the whole "
+                             "fold in the Trash. Either can be taken back out of the Trash."),
+        { QStringLiteral("Move Items to Desktop and Remove"), QStringLiteral("Move Fold to Trash"),
+            QStringLiteral("Cancel") },
+        [self, fold](int answer) {
+            if (!self)
+                return;
+            if (answer == 0)
+                self->emptyAndTrash(fold);
+            else if (answer == 1)
+                self->trashFoldReporting(fold);
+        });
+}
+
+std::expected<void, BrimcoveError> AppModel::trashFold(const Fold& fold)
+{
+    if (fold.portalID)
+        return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
+    if (auto root = m_paths.checkFoldsRoot(); !root)
+        return root;
+    if (!m_paths.isFoldFolder(fold.url))
+        return std::unexpected(BrimcoveError::foldMissing(fold.name));
+    if (const auto trashed = m_environment.trash(fold.url); !trashed)
+        return std::unexpected(BrimcoveError::fileSystem(
+            quoted(fold.name) + QStringLiteral(" was not moved to the Trash. ") + trashed.error().description()));
+    return {};
+}
+
+void AppModel::trashFoldReporting(Fold fold)
+{
+    const auto trashed = trashFold(fold);
+    if (trashed)
+        m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) { layouts.remove(fold.id()); });
+    refresh();
+    if (!trashed)
+        showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), trashed.error().description());
+}
+
+void AppModel::emptyAndTrash(Fold fold)
+{
+    const auto items = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>());
+    const auto report = m_mover.moveToDesktop(items, fold);
+    if (!report) {
+        refresh();
+        showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), report.error().description());
+        return;
+    }
+    const auto left = FoldStore::visibleEntries(fold.url);
+    if (report->skipped.isEmpty() && (!left || left->isEmpty())) {
+        trashFoldReporting(fold);
+        return;
+    }
+    refresh();
+    showMessage(quoted(fold.name) + QStringLiteral(" Was Kept"),
+        QStringLiteral("Not every item could be moved back to the Desktop, so the fold stays with what is left in "
+                       "it.\n\n")
+            + skippedList(*report));
+}
+
+void AppModel::drop(const QList<QUrl>& urls, Fold fold)
+{
+    if (fold.portalID)
+        return;
+    const QString folder = QDir::cleanPath(FileOps::localPath(fold.url));
+    QList<QUrl> kept;
+    for (const QUrl& url : urls)
+        if (FileOps::isLocal(url) && parentPath(url) != folder)
+            kept.append(url);
+    if (kept.isEmpty())
+        return;
+    const auto report = m_mover.move(kept, fold);
+    if (!report) {
+        showMessage(QStringLiteral("The Items Were Not Moved"), report.error().description());
+        return;
+    }
+    refresh();
+    if (!report->skipped.isEmpty())
+        showMessage(QStringLiteral("Some Items Need Attention"), skippedList(*report));
+}
+
+QString AppModel::skippedList(const MoveReport& report)
+{
+    QStringList lines;
+    for (const auto& skipped : report.skipped)
+        lines.append(fileName(skipped.url) + QStringLiteral(": ") + skipped.reason);
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,103 @@
+#include "ModelFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+DesktopWatcherPort FakeWatcher::port()
+{
+    return {
+        [this](const QList<QUrl>& folders) {
+            requests.append(folders);
+            current = succeeds ? folders : QList<QUrl>();
+            return succeeds;
+        },
+        [this] { return current; },
+    };
+}
+
+void ModelFixture::SetUp()
+{
+    TempHome::SetUp();
+    log = std::make_unique<LogSink>();
+    domain = std::make_unique<PreferencesDomain>(configHome() + QStringLiteral("/brimcove/global.vantro.brimcove.json"),
+        [this](const QString& temporary, const QString& target) {
+            ++settingsWrites;
+            return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0
+                ? 0
+                : errno;
+        });
+}
+
+void ModelFixture::TearDown()
+{
+    model.reset();
+    log.reset();
+}
+
+AppModel& ModelFixture::makeModel(bool started)
+{
+    AppModel::Environment environment {
+        domain.get(),
+        clock.scheduler(),
+        [this](const QString& source, const QString& destination) {
+            const int result = FileOps::exclusiveRename(source, destination);
+            if (afterRename)
+                afterRename();
+            return result;
+        },
+        [this](const QUrl& item) -> std::expected<void, PlatformError> {
+            const QString name = QFileInfo(item.toLocalFile()).fileName();
+            if (trashRefusals.contains(name))
+                return std::unexpected(PlatformError { EIO, trashRefusals.value(name) });
+            QDir().mkpath(root() + QStringLiteral("/Trash"));
+            if (FileOps::exclusiveRename(item.toLocalFile(), root() + QStringLiteral("/Trash/") + name) != 0)
+                return std::unexpected(PlatformError { EIO, QStringLiteral("The trash is full.") });
+            trashed.append(name);
+            return {};
+        },
+        [this](const QUrl& folder) -> std::expected<void, PlatformError> {
+            const QString path = QDir::cleanPath(folder.toLocalFile());
+            if (refusals.contains(path))
+                return std::unexpected(PlatformError::fromErrno(refusals.value(path),
+                    QStringLiteral("The folder “") + QFileInfo(path).fileName()
+                        + QStringLiteral("” could not be read")));
+            return FolderProbes::open(folder);
+        },
+        {},
+    };
+    DesktopServices services { [this](DesktopWatcherPort::OnChange onChange) {
+        ++watchersMade;
+        watcher.onChange = std::move(onChange);
+        return watcher.port();
+    } };
+    auto made = AppModel::make(std::move(environment), std::move(services));
+    EXPECT_TRUE(made.has_value());
+    model = std::move(*made);
+    model->onChange = [this] { ++changes; };
+    model->showMessage = [this](const QString& title, const QString& detail) { messages.append({ title, detail }); };
+    model->ask = [this](const QString& title, const QString& message, const QStringList& buttons,
+                     std::function<void(int)> reply) {
+        questions.append({ title, message, buttons, reply });
+    };
+    if (started)
+        model->start();
+    return *model;
+}
+
+const Fold* ModelFixture::fold(const QString& id) const
+{
+    for (const Fold& f : model->folds())
+        if (f.id() == id)
+            return &f;
+    return nullptr;
+}
+
+QStringList ModelFixture::foldIds() const
+{
+    QStringList ids;
+    for (const Fold& f : model->folds())
+        ids.append(f.id());
+    return ids;
+}
