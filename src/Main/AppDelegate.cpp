@@ -1,0 +1,187 @@
+#include "Main/AppDelegate.h"
+
+#include "Core/Log.h"
+#include "Platform/SignalRelay.h"
+#include "UI/AlertDialog.h"
+#include "UI/AlertPresenter.h"
+#include "UI/CloseWindowKey.h"
+
+#include <QGuiApplication>
+
+namespace
+{
+
+const QString untitledFold = QStringLiteral("Untitled Fold");
+
+} // namespace
+
+AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+    , m_icons(IconVisibility::icons(*m_setup.defaults, m_setup.desktopIcons))
+    , m_widgets(IconVisibility::widgets(*m_setup.defaults))
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            becameActive();
+    });
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::finishLaunching()
+{
+    // Values an earlier run hid and never put back come back before anything else happens.
+    m_icons.restoreIfOwned();
+    m_widgets.restoreIfOwned();
+    installSignalHandling();
+    m_closeKey = new CloseWindowKey(this);
+
+    auto made = m_setup.makeModel(m_icons, m_widgets);
+    if (!made) {
+        failToStart(made.error());
+        return;
+    }
+    std::unique_ptr<AppModel> model = std::move(*made);
+    // No drag of ours exists yet that an alert would have to wait for.
+    m_alerts = new AlertPresenter({ .prepare = [this] { prepareForAlert(); }, .dragActive = {} }, this);
+    installHooks(*model);
+    m_model = std::move(model);
+    AppModel::setShared(m_model.get());
+
+    m_statusItem = new StatusItem(m_setup.statusItem, this);
+    connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePanel);
+    m_statusItem->show();
+    updateStatusIcon();
+    m_model->start();
+}
+
+void AppDelegate::installSignalHandling()
+{
+    auto relay = SignalRelay::install(SignalRelay::stopSignals(), this);
+    if (!relay) {
+        qCCritical(lcApp, "Stop signals are not handled: %s", qUtf8Printable(relay.error().description()));
+        return;
+    }
+    m_signals = std::move(*relay);
+    connect(m_signals.get(), &SignalRelay::received, this, &AppDelegate::stopOnSignal);
+}
+
+void AppDelegate::stopOnSignal()
+{
+    if (m_stopped)
+        return;
+    // Only the desktop settings are put back: the folds stay as they are and the normal
+    // termination does not run.
+    m_stopped = true;
+    m_icons.restoreIfOwned();
+    m_widgets.restoreIfOwned();
+    m_setup.exitNow(0);
+}
+
+void AppDelegate::failToStart(const PlatformError& error)
+{
+    const QString title = QStringLiteral("Brimcove Cannot Start");
+    qCCritical(lcApp, "%s: %s", qUtf8Printable(title), qUtf8Printable(error.description()));
+    prepareForAlert();
+    // Shown at once, not queued: nothing else of the application runs.
+    auto* dialog = new AlertDialog(AlertContent::message(title, error.description()));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &AlertDialog::answered, this, [this] { m_setup.terminate(); });
+    m_startFailure = dialog;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void AppDelegate::installHooks(AppModel& model)
+{
+    const QPointer<AppDelegate> self(this);
+    model.onChange = [self] {
+        if (self)
+            self->updateStatusIcon();
+    };
+    model.showMessage = [self](const QString& title, const QString& detail) {
+        if (self)
+            self->showMessage(title, detail);
+    };
+    model.ask = [self](const QString& title, const QString& detail, const QStringList& buttons,
+                    std::function<void(int)> reply) {
+        if (self)
+            self->ask(title, detail, buttons, std::move(reply));
+    };
+    model.newFold = [self] {
+        if (self)
+            self->newFold();
+    };
+}
+
+void AppDelegate::willTerminate()
+{
+    if (m_stopped)
+        return;
+    m_icons.restoreIfOwned();
+    m_widgets.restoreIfOwned();
+    if (m_model)
+        m_model->lowerFolds();
+}
+
+void AppDelegate::becameActive()
+{
+}
+
+void AppDelegate::togglePanel()
+{
+    if (!m_model || !m_statusItem)
+        return;
+    m_model->refresh();
+}
+
+void AppDelegate::prepareForAlert()
+{
+    // The dialog activates itself when it shows.
+    if (m_model)
+        m_model->lowerFolds();
+}
+
+void AppDelegate::showMessage(const QString& title, const QString& detail)
+{
+    if (m_alerts)
+        m_alerts->showMessage(title, detail);
+}
+
+void AppDelegate::ask(
+    const QString& title, const QString& detail, const QStringList& buttons, std::function<void(int)> reply)
+{
+    if (m_alerts)
+        m_alerts->ask(title, detail, buttons, std::move(reply));
+}
+
+void AppDelegate::flashStatus(const QString& message)
+{
+    if (m_statusItem)
+        m_statusItem->flash(message);
+}
+
+void AppDelegate::updateStatusIcon()
+{
+    if (!m_statusItem)
+        return;
+    const bool problems = m_model && !m_model->problems().isEmpty();
+    m_statusItem->update(StatusIconState::of(problems, false));
+}
+
+void AppDelegate::newFold()
+{
+    if (!m_model)
+        return;
+    const auto fold = m_model->createFold(untitledFold);
+    if (!fold) {
+        showMessage(QStringLiteral("The Fold Was Not Created"), fold.error().description());
+        return;
+    }
+    // The fold panels would open a visible new fold for renaming; without them every new fold
+    // is confirmed in the status item.
+    flashStatus(QStringLiteral("Created “") + fold->name + QStringLiteral("”"));
+}

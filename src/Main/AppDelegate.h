@@ -1,0 +1,98 @@
+#pragma once
+
+#include "App/AppModel.h"
+#include "Core/IconVisibility.h"
+#include "Core/PlatformError.h"
+#include "Core/SystemIconSetting.h"
+#include "UI/AlertDialog.h"
+#include "UI/StatusItem.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <expected>
+#include <functional>
+#include <memory>
+
+class AlertPresenter;
+class CloseWindowKey;
+class PreferencesDomain;
+class SignalRelay;
+
+// What the shell reaches of the system. The entry passes the real session; tests pass fakes.
+struct ShellSetup {
+    using ModelFactory = std::function<std::expected<std::unique_ptr<AppModel>, PlatformError>(
+        const IconVisibility& icons, const IconVisibility& widgets)>;
+
+    // The application's own preferences, where the icon chains keep the values they replaced.
+    PreferencesDomain* defaults = nullptr;
+    // The setting that hides the desktop icons.
+    SystemIconSetting desktopIcons;
+    // Builds the model on the two chains; fails when the base locations cannot be located.
+    ModelFactory makeModel;
+    StatusItemHooks statusItem;
+    // Asks the application to quit normally, which runs willTerminate().
+    std::function<void()> terminate;
+    // Leaves the main loop at once with a status, running nothing else.
+    std::function<void(int status)> exitNow;
+};
+
+// The application's spine: builds the icon chains, the model and the status item in a fixed
+// order when launching finishes, installs the model's hooks, shows alerts and flashes for it,
+// and puts the user's desktop back on quit and on stop signals. Main thread only.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Builds the two visibility chains; touches no setting.
+    explicit AppDelegate(ShellSetup setup, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The start-up; run once, from inside the main loop.
+    void finishLaunching();
+    // Normal termination: restores what this run hid (icons, then widgets) and lowers the folds.
+    void willTerminate();
+    // The application came to the front.
+    void becameActive();
+    // A click on the status item, or a second start of the program.
+    void togglePanel();
+
+    // Queue an alert or a question for the user; each shows on a later pass of the main loop,
+    // after the folds have been lowered.
+    void showMessage(const QString& title, const QString& detail);
+    void ask(const QString& title, const QString& detail, const QStringList& buttons, std::function<void(int)> reply);
+    // A short message in the status item, also announced.
+    void flashStatus(const QString& message);
+    // Sets the status icon from the model's problems and icon state.
+    void updateStatusIcon();
+    // Creates a fold named "Untitled Fold" (or the next free name).
+    void newFold();
+
+    const IconVisibility& icons() const { return m_icons; }
+    const IconVisibility& widgets() const { return m_widgets; }
+    AppModel* model() const { return m_model.get(); }
+    StatusItem* statusItem() const { return m_statusItem; }
+    AlertPresenter* alerts() const { return m_alerts; }
+    // The alert of a failed start while it is up.
+    AlertDialog* startFailure() const { return m_startFailure; }
+
+private:
+    void installSignalHandling();
+    void stopOnSignal();
+    void failToStart(const PlatformError& error);
+    void installHooks(AppModel& model);
+    // Lowers raised folds before an alert takes the front.
+    void prepareForAlert();
+
+    ShellSetup m_setup;
+    IconVisibility m_icons;
+    IconVisibility m_widgets;
+    std::unique_ptr<AppModel> m_model;
+    StatusItem* m_statusItem = nullptr;
+    AlertPresenter* m_alerts = nullptr;
+    QPointer<AlertDialog> m_startFailure;
+    std::unique_ptr<SignalRelay> m_signals;
+    CloseWindowKey* m_closeKey = nullptr;
+    bool m_stopped = false;
+};

@@ -1,0 +1,46 @@
+#include "Main/BrimcoveApp.h"
+
+#include "App/AppModel.h"
+#include "App/RealDesktopServices.h"
+#include "Core/Log.h"
+#include "Core/PreferencesDomain.h"
+#include "Main/AppDelegate.h"
+#include "Platform/SingleInstance.h"
+#include "UI/DesktopNotifier.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QTimer>
+
+int BrimcoveApp::main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brimcove"));
+    QApplication::setDesktopFileName(QStringLiteral("global.vantro.brimcove"));
+    // The status item is the permanent surface: closing a window never ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    SingleInstance instance(bus);
+    const auto claim = instance.claim();
+    if (!claim)
+        qCCritical(lcApp, "Running without a check for another copy: %s", qUtf8Printable(claim.error().description()));
+    else if (*claim == SingleInstance::Claim::ownedElsewhere)
+        return 0; // the running copy was asked to show its panel
+
+    DesktopNotifier notifier(bus);
+    AppDelegate delegate({
+        .defaults = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
+        .desktopIcons = RealDesktopServices::desktopIcons(),
+        .makeModel =
+            [](const IconVisibility&, const IconVisibility&) {
+                return AppModel::make(AppModel::Environment::live(), RealDesktopServices::make());
+            },
+        .statusItem = StatusItemHooks::live(&notifier),
+        .terminate = [] { QCoreApplication::quit(); },
+        .exitNow = [](int status) { QCoreApplication::exit(status); },
+    });
+    QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);
+    QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);
+    return QApplication::exec();
+}
