@@ -28,7 +28,11 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
     });
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // A top-level dialog has no parent to take it along.
+    delete m_startFailure;
+}
 
 void AppDelegate::finishLaunching()
 {

@@ -1,0 +1,238 @@
+#include "ShellFixture.h"
+
+#include "Core/SystemIconSetting.h"
+#include "UI/AlertPresenter.h"
+#include "UI/CloseWindowKey.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+
+using AppDelegateTest = ShellFixture;
+
+// Presses a dialog's button by its title.
+void press(AlertDialog& dialog, const QString& title)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == title)
+            button->click();
+}
+
+TEST_F(AppDelegateTest, ConstructionTouchesNoSetting)
+{
+    desktopIcons = true;
+    defaults->set("iconVisibility.priorValue", QStringLiteral("unset"));
+    makeDelegate();
+    EXPECT_EQ(desktopIcons, true);
+    EXPECT_EQ(delegate->model(), nullptr);
+    EXPECT_EQ(delegate->statusItem(), nullptr);
+}
+
+TEST_F(AppDelegateTest, LaunchRestoresWhatAnEarlierRunHidBeforeBuildingTheModel)
+{
+    // An earlier run hid the icons and widgets and was killed before it put them back.
+    desktopIcons = true;
+    defaults->set("iconVisibility.priorValue", QStringLiteral("false"));
+    SystemIconSetting::widgets().write(true);
+    defaults->set("widgetVisibility.priorValue", QStringLiteral("unset"));
+
+    launch();
+    ASSERT_TRUE(iconsWhenModelBuilt.has_value());
+    EXPECT_EQ(*iconsWhenModelBuilt, false);
+    EXPECT_EQ(desktopIcons, false);
+    EXPECT_FALSE(defaults->contains("iconVisibility.priorValue"));
+    EXPECT_EQ(SystemIconSetting::widgets().read(), std::nullopt);
+    EXPECT_FALSE(defaults->contains("widgetVisibility.priorValue"));
+
+    ASSERT_NE(delegate->model(), nullptr);
+    EXPECT_EQ(AppModel::shared(), delegate->model());
+    ASSERT_NE(delegate->statusItem(), nullptr);
+    EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, false));
+    // The model started: it listed the Desktop's folds root.
+    EXPECT_TRUE(delegate->model()->problems().isEmpty());
+}
+
+TEST_F(AppDelegateTest, AModelThatCannotBeBuiltShowsTheFailureAndTerminatesOnceDismissed)
+{
+    desktopIcons = true;
+    defaults->set("iconVisibility.priorValue", QStringLiteral("unset"));
+    modelFailure = PlatformError { ENOENT, QStringLiteral("The Desktop folder could not be found.") };
+
+    launch();
+    // The icons came back even though nothing else could start.
+    EXPECT_EQ(desktopIcons, std::nullopt);
+    AlertDialog* dialog = delegate->startFailure();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible()) << "shown at once, not queued";
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(
+        dialog->content(), AlertContent::message("Brimcove Cannot Start", "The Desktop folder could not be found."));
+    EXPECT_EQ(delegate->model(), nullptr);
+    EXPECT_EQ(delegate->statusItem(), nullptr);
+    EXPECT_EQ(AppModel::shared(), nullptr);
+    EXPECT_TRUE(log->errors().join('\n').contains("Brimcove Cannot Start: The Desktop folder could not be found."));
+
+    EXPECT_EQ(terminations, 0);
+    press(*dialog, "OK");
+    EXPECT_EQ(terminations, 1);
+    // Quitting then runs the normal termination, which has no model to lower folds of.
+    delegate->willTerminate();
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+TEST_F(AppDelegateTest, EachStopSignalRestoresIconsAndWidgetsAndExitsWithZero)
+{
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
+        for (const bool modelBuilds : { true, false }) {
+            SCOPED_TRACE(testing::Message() << "signal " << signalNumber << (modelBuilds ? "" : ", start failed"));
+            desktopIcons = false;
+            exits.clear();
+            modelFailure
+                = modelBuilds ? std::nullopt : std::optional(PlatformError { ENOENT, QStringLiteral("No Desktop.") });
+            launch();
+            delegate->icons().setHidden(true);
+            delegate->widgets().setHidden(true);
+            ASSERT_EQ(desktopIcons, true);
+
+            ASSERT_EQ(::raise(signalNumber), 0);
+            EXPECT_TRUE(exits.isEmpty()) << "restored inside the signal handler";
+            ASSERT_TRUE(runLoopUntil([&] { return !exits.isEmpty(); }));
+            EXPECT_EQ(exits, QList<int> { 0 });
+            EXPECT_EQ(desktopIcons, false);
+            EXPECT_FALSE(defaults->contains("iconVisibility.priorValue"));
+            EXPECT_EQ(SystemIconSetting::widgets().read(), std::nullopt);
+            EXPECT_FALSE(defaults->contains("stageManagerWidgetVisibility.priorValue"));
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, NormalTerminationRestoresWhatThisRunHid)
+{
+    desktopIcons = std::nullopt;
+    launch();
+    delegate->icons().setHidden(true);
+    ASSERT_EQ(desktopIcons, true);
+    delegate->willTerminate();
+    EXPECT_EQ(desktopIcons, std::nullopt);
+    EXPECT_FALSE(defaults->contains("iconVisibility.priorValue"));
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+TEST_F(AppDelegateTest, MessagesAndQuestionsOfTheModelAreQueuedAndAnswered)
+{
+    launch();
+    AppModel& model = *delegate->model();
+    model.showMessage("Some Items Need Attention", "“a.txt” is in use.");
+    EXPECT_EQ(delegate->alerts()->currentDialog(), nullptr) << "shown at once";
+    ASSERT_TRUE(runLoopUntil([&] { return delegate->alerts()->currentDialog() != nullptr; }));
+    EXPECT_EQ(delegate->alerts()->currentDialog()->content(),
+        AlertContent::message("Some Items Need Attention", "“a.txt” is in use."));
+    press(*delegate->alerts()->currentDialog(), "OK");
+
+    std::optional<int> answer;
+    model.ask("Replace?", "Detail", { "Replace", "Keep Both", "Cancel" }, [&](int index) { answer = index; });
+    ASSERT_TRUE(runLoopUntil([&] {
+        AlertDialog* dialog = delegate->alerts()->currentDialog();
+        return dialog && dialog->content().title == "Replace?";
+    }));
+    press(*delegate->alerts()->currentDialog(), "Keep Both");
+    EXPECT_EQ(answer, 1);
+}
+
+TEST_F(AppDelegateTest, AQuestionLeftWhenTheDelegateIsGoneIsNeverAnswered)
+{
+    launch();
+    // The model outlives the delegate here only to ask after it; its hooks hold the delegate weakly.
+    auto hook = delegate->model()->ask;
+    bool answered = false;
+    hook("Before", "", { "A", "B" }, [&](int) { answered = true; });
+    delegate.reset();
+    hook("After", "", { "A", "B" }, [&](int) { answered = true; });
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(AppDelegateTest, NewFoldFlashesTheNameItGot)
+{
+    launch();
+    delegate->model()->newFold();
+    delegate->model()->newFold();
+    EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold").isDir());
+    EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold 2").isDir());
+    EXPECT_EQ(announced, (QStringList { "Created “Untitled Fold”", "Created “Untitled Fold 2”" }));
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Created “Untitled Fold 2”");
+    ASSERT_EQ(flashEnds.size(), 2);
+    flashEnds[1]();
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
+}
+
+TEST_F(AppDelegateTest, ANewFoldThatCannotBeCreatedIsReported)
+{
+    // The folds root is a file, so no fold can be made in it.
+    QFile blocker(desktop() + "/Brimcove");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    launch();
+    delegate->model()->newFold();
+    EXPECT_TRUE(announced.isEmpty());
+    ASSERT_TRUE(runLoopUntil([&] { return delegate->alerts()->currentDialog() != nullptr; }));
+    const AlertContent& shown = delegate->alerts()->currentDialog()->content();
+    EXPECT_EQ(shown.title, "The Fold Was Not Created");
+    EXPECT_FALSE(shown.detail.isEmpty());
+}
+
+TEST_F(AppDelegateTest, TheStatusIconFollowsTheModelsProblems)
+{
+    refusals.insert(QDir::cleanPath(desktop()), EACCES);
+    launch();
+    EXPECT_FALSE(delegate->model()->problems().isEmpty());
+    EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(true, false));
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove, needs attention");
+
+    refusals.clear();
+    delegate->model()->refresh();
+    EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, false));
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
+}
+
+TEST_F(AppDelegateTest, AClickOnTheStatusItemBringsTheModelUpToDate)
+{
+    launch();
+    ASSERT_TRUE(delegate->model()->folds().isEmpty());
+    QDir().mkpath(desktop() + "/Brimcove/Letters");
+    Q_EMIT delegate->statusItem()->clicked();
+    ASSERT_EQ(delegate->model()->folds().size(), 1);
+    EXPECT_EQ(delegate->model()->folds()[0].name, "Letters");
+}
+
+TEST(CloseWindowKeyTest, ClosesOnlyWindowsWithACloseButton)
+{
+    CloseWindowKey key;
+    QWidget window;
+    QDialog dialog;
+    QWidget panel(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    for (QWidget* widget : { &window, static_cast<QWidget*>(&dialog), &panel }) {
+        widget->show();
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+        QApplication::sendEvent(widget, &other);
+        EXPECT_TRUE(widget->isVisible());
+        QKeyEvent close(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+        QApplication::sendEvent(widget, &close);
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(panel.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "ShellFixture.h"
+
+#include "App/FolderProbe.h"
+#include "Core/FileOps.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+
+bool runLoopUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+void ShellFixture::SetUp()
+{
+    TempHome::SetUp();
+    log = std::make_unique<LogSink>();
+    defaults
+        = std::make_unique<PreferencesDomain>(PreferencesDomain::filePath(QStringLiteral("global.vantro.brimcove")));
+}
+
+void ShellFixture::TearDown()
+{
+    delegate.reset();
+    log.reset();
+}
+
+AppDelegate& ShellFixture::makeDelegate()
+{
+    delegate.reset();
+    ShellSetup setup {
+        .defaults = defaults.get(),
+        .desktopIcons
+        = { [this] { return desktopIcons; }, [this](std::optional<bool> value) { desktopIcons = value; } },
+        .makeModel = [this](const IconVisibility&,
+                         const IconVisibility&) -> std::expected<std::unique_ptr<AppModel>, PlatformError> {
+            iconsWhenModelBuilt = desktopIcons;
+            if (modelFailure)
+                return std::unexpected(*modelFailure);
+            AppModel::Environment environment {
+                defaults.get(),
+                clock.scheduler(),
+                FileOps::exclusiveRename,
+                [](const QUrl&) -> std::expected<void, PlatformError> { return {}; },
+                [this](const QUrl& folder) -> std::expected<void, PlatformError> {
+                    const QString path = QDir::cleanPath(folder.toLocalFile());
+                    if (refusals.contains(path))
+                        return std::unexpected(
+                            PlatformError::fromErrno(refusals.value(path), QStringLiteral("Opening")));
+                    return FolderProbes::open(folder);
+                },
+                {},
+            };
+            DesktopServices services { [](DesktopWatcherPort::OnChange) {
+                return DesktopWatcherPort { [](const QList<QUrl>&) { return true; }, [] { return QList<QUrl>(); } };
+            } };
+            return AppModel::make(std::move(environment), std::move(services));
+        },
+        .statusItem = { [this](std::chrono::milliseconds, std::function<void()> call) { flashEnds.append(call); },
+            [this](const QString& message) { announced.append(message); } },
+        .terminate = [this] { ++terminations; },
+        .exitNow = [this](int status) { exits.append(status); },
+    };
+    delegate = std::make_unique<AppDelegate>(std::move(setup));
+    return *delegate;
+}
+
+AppDelegate& ShellFixture::launch()
+{
+    makeDelegate().finishLaunching();
+    return *delegate;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Core/PreferencesDomain.h"
+#include "Main/AppDelegate.h"
+#include "Support/FakeScheduler.h"
+#include "Support/LogSink.h"
+#include "Support/TempHome.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Runs the main loop until `done` holds; the deadline only keeps a broken test from hanging.
+bool runLoopUntil(const std::function<bool()>& done);
+
+// A delegate on a temporary home whose system ties are all recorded: the desktop icon
+// setting, the status item's timers and announcements, termination and the model's watcher.
+class ShellFixture : public TempHome
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new delegate on the fixture's setup; the previous one goes first.
+    AppDelegate& makeDelegate();
+    // Launches a new delegate.
+    AppDelegate& launch();
+
+    // The desktop icon setting the icons chain writes: absent, true (hidden) or false.
+    std::optional<bool> desktopIcons;
+    // The icon value at the moment the model was built.
+    std::optional<std::optional<bool>> iconsWhenModelBuilt;
+    // When set, building the model fails with it.
+    std::optional<PlatformError> modelFailure;
+    // Folders whose opening fails with this error number.
+    QHash<QString, int> refusals;
+
+    std::unique_ptr<PreferencesDomain> defaults;
+    FakeScheduler clock;
+    QStringList announced;
+    QList<std::function<void()>> flashEnds;
+    int terminations = 0;
+    QList<int> exits;
+    std::unique_ptr<LogSink> log;
+    std::unique_ptr<AppDelegate> delegate;
+};
