@@ -1,0 +1,189 @@
+#include "Core/PreferencesDomain.h"
+#include "Services/XSession.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr uint32_t returnKey = 0xff0d;
+
+// The real program in a home, X server and session bus of its own.
+class ProgramTest : public XSession
+{
+protected:
+    void SetUp() override
+    {
+        XSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_home.isValid());
+        for (const char* folder : { "/Desktop", "/.config", "/.local/share", "/.cache", "/run" })
+            ASSERT_TRUE(QDir().mkpath(home() + folder));
+        QFile::setPermissions(home() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        m_bus.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+        ASSERT_TRUE(m_bus.waitForStarted()) << "dbus-daemon did not start";
+        ASSERT_TRUE(waitUntil([&] {
+            m_bus.waitForReadyRead(50);
+            return m_bus.canReadLine();
+        })) << "dbus-daemon gave no address";
+        m_busAddress = QString::fromUtf8(m_bus.readLine().trimmed());
+        m_busName = QStringLiteral("program-test-%1").arg(reinterpret_cast<quintptr>(this));
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : m_programs) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+        QDBusConnection::disconnectFromBus(m_busName);
+        if (m_bus.state() != QProcess::NotRunning) {
+            m_bus.terminate();
+            m_bus.waitForFinished();
+        }
+        XSession::TearDown();
+    }
+
+    QString home() const { return m_home.path(); }
+
+    QProcess& startProgram()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        environment.remove(QStringLiteral("XDG_CONFIG_DIRS"));
+        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + "/.config");
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + "/.local/share");
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + "/.cache");
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home() + "/run");
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(QStringLiteral(BRIMCOVE_BINARY), QStringList());
+        m_programs.push_back(std::move(process));
+        return *m_programs.back();
+    }
+
+    bool ownsBusName()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
+        return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("global.vantro.brimcove"));
+    }
+
+    // A preferences domain of the program's, read afresh.
+    std::unique_ptr<PreferencesDomain> domain(const QString& name) const
+    {
+        return std::make_unique<PreferencesDomain>(home() + "/.config/brimcove/" + name + ".json");
+    }
+
+    // The shown top-level windows of process `pid` (there is no window manager to reparent them).
+    QList<xcb_window_t> windowsOf(qint64 pid)
+    {
+        QList<xcb_window_t> found;
+        xcb_connection_t* c = client().get();
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, client().root()), nullptr);
+        if (!tree)
+            return found;
+        const xcb_window_t* windows = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            if (!client().isViewable(windows[i]))
+                continue;
+            auto* owner = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, windows[i], client().atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            if (owner && xcb_get_property_value_length(owner) == 4
+                && *static_cast<const uint32_t*>(xcb_get_property_value(owner)) == pid)
+                found.append(windows[i]);
+            std::free(owner);
+        }
+        std::free(tree);
+        return found;
+    }
+
+    static bool exitedWithZero(QProcess& process)
+    {
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_bus;
+    QString m_busAddress;
+    QString m_busName;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+TEST_F(ProgramTest, RunsOnceAndPutsTheDesktopIconsBackWhenStopped)
+{
+    // An earlier run hid the icons and was killed before it put them back.
+    ASSERT_TRUE(domain("com.apple.WindowManager")->set("StandardHideDesktopIcons", true));
+    ASSERT_TRUE(domain("global.vantro.brimcove")->set("iconVisibility.priorValue", QStringLiteral("false")));
+
+    QProcess& first = startProgram();
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
+    // Launching put the user's value back.
+    ASSERT_TRUE(waitUntil([&] {
+        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false);
+    }));
+    EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
+
+    QProcess& second = startProgram();
+    EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(first)) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(domain("com.apple.WindowManager")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
+}
+
+TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)
+{
+    QFile dirs(home() + "/.config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DESKTOP_DIR=\"$HOME/\"\n");
+    dirs.close();
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray errors;
+    ASSERT_TRUE(waitUntil([&] {
+        errors += program.readAllStandardError();
+        return errors.contains("Brimcove Cannot Start: The Desktop folder could not be found.")
+            && !windowsOf(program.processId()).isEmpty();
+    })) << errors.toStdString();
+    const xcb_window_t dialog = windowsOf(program.processId()).first();
+    EXPECT_TRUE(client().isViewable(dialog));
+    EXPECT_EQ(program.state(), QProcess::Running) << "ended before the alert was dismissed";
+
+    ASSERT_TRUE(waitUntil([&] {
+        auto* focus = xcb_get_input_focus_reply(client().get(), xcb_get_input_focus(client().get()), nullptr);
+        const bool focused = focus && focus->focus == dialog;
+        std::free(focus);
+        return focused;
+    }));
+    client().key(returnKey, true);
+    client().key(returnKey, false);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+} // namespace
