@@ -133,6 +133,8 @@ void AppDelegate::willTerminate()
 
 void AppDelegate::becameActive()
 {
+    if (m_model)
+        m_model->refreshPermissions();
 }
 
 void AppDelegate::togglePanel()
@@ -173,7 +175,8 @@ void AppDelegate::updateStatusIcon()
     if (!m_statusItem)
         return;
     const bool problems = m_model && !m_model->problems().isEmpty();
-    m_statusItem->update(StatusIconState::of(problems, false));
+    const bool iconsHidden = m_model && m_model->iconsHidden();
+    m_statusItem->update(StatusIconState::of(problems, iconsHidden));
 }
 
 void AppDelegate::newFold()

@@ -1,10 +1,10 @@
 #include "Main/BrimcoveApp.h"
 
 #include "App/AppModel.h"
-#include "App/RealDesktopServices.h"
 #include "Core/Log.h"
 #include "Core/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
+#include "Main/RealDesktopServices.h"
 #include "Platform/SingleInstance.h"
 #include "UI/DesktopNotifier.h"
 
@@ -33,8 +33,8 @@ int BrimcoveApp::main(int argc, char** argv)
         .defaults = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
         .desktopIcons = RealDesktopServices::desktopIcons(),
         .makeModel =
-            [](const IconVisibility&, const IconVisibility&) {
-                return AppModel::make(AppModel::Environment::live(), RealDesktopServices::make());
+            [](const IconVisibility& icons, const IconVisibility& widgets) {
+                return AppModel::make(AppModel::Environment::live(), RealDesktopServices::make(), icons, widgets);
             },
         .statusItem = StatusItemHooks::live(&notifier),
         .terminate = [] { QCoreApplication::quit(); },

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -166,7 +167,11 @@ TEST_F(AppDelegateTest, AQuestionLeftWhenTheDelegateIsGoneIsNeverAnswered)
 TEST_F(AppDelegateTest, NewFoldFlashesTheNameItGot)
 {
     launch();
+    // Hidden folds or not: no panel can open the new fold for renaming, so both confirm it.
+    delegate->model()->toggleFoldsHidden();
+    ASSERT_FALSE(delegate->model()->presentation().visible);
     delegate->model()->newFold();
+    delegate->model()->toggleFoldsHidden();
     delegate->model()->newFold();
     EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold").isDir());
     EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold 2").isDir());
@@ -204,6 +209,34 @@ TEST_F(AppDelegateTest, TheStatusIconFollowsTheModelsProblems)
     delegate->model()->refresh();
     EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, false));
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
+}
+
+TEST_F(AppDelegateTest, TheStatusIconShowsHiddenIconsAfterTheHotKeyHidesThem)
+{
+    launch();
+    ASSERT_TRUE(hotKeys.contains(1)) << "the hide-icons key is registered at start";
+    hotKeys.value(1)();
+    EXPECT_EQ(desktopIcons, true);
+    EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, true));
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove, desktop icons hidden");
+    hotKeys.value(1)();
+    EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, false));
+}
+
+TEST_F(AppDelegateTest, BecomingActiveReadsThePermissionsAgainOnceThereIsAModel)
+{
+    modelFailure = PlatformError { ENOENT, QStringLiteral("No Desktop.") };
+    launch();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(permissionReads, 0);
+
+    modelFailure.reset();
+    launch();
+    const int atStart = permissionReads;
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(permissionReads, atStart);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_GT(permissionReads, atStart);
 }
 
 TEST_F(AppDelegateTest, AClickOnTheStatusItemBringsTheModelUpToDate)

@@ -36,8 +36,8 @@ AppDelegate& ShellFixture::makeDelegate()
         .defaults = defaults.get(),
         .desktopIcons
         = { [this] { return desktopIcons; }, [this](std::optional<bool> value) { desktopIcons = value; } },
-        .makeModel = [this](const IconVisibility&,
-                         const IconVisibility&) -> std::expected<std::unique_ptr<AppModel>, PlatformError> {
+        .makeModel = [this](const IconVisibility& icons,
+                         const IconVisibility& widgets) -> std::expected<std::unique_ptr<AppModel>, PlatformError> {
             iconsWhenModelBuilt = desktopIcons;
             if (modelFailure)
                 return std::unexpected(*modelFailure);
@@ -54,11 +54,37 @@ AppDelegate& ShellFixture::makeDelegate()
                     return FolderProbes::open(folder);
                 },
                 {},
+                QStringLiteral("/build/brimcove"),
             };
-            DesktopServices services { [](DesktopWatcherPort::OnChange) {
-                return DesktopWatcherPort { [](const QList<QUrl>&) { return true; }, [] { return QList<QUrl>(); } };
-            } };
-            return AppModel::make(std::move(environment), std::move(services));
+            DesktopServices services {
+                .makeWatcher =
+                    [](DesktopWatcherPort::OnChange) {
+                        return DesktopWatcherPort { [](const QList<QUrl>&) { return true; },
+                            [] { return QList<QUrl>(); } };
+                    },
+                .hotKeys = { [this](std::uint32_t, std::uint32_t, std::uint32_t id, std::function<void()> action) {
+                    hotKeys.insert(id, std::move(action));
+                    return std::int32_t(0);
+                } },
+                .makeClickMonitor =
+                    [](DesktopClickPort::OnDoubleClick) {
+                        return DesktopClickPort { [] {}, [] {} };
+                    },
+                .makeFrontmost =
+                    [](FrontmostAppPort::OnChange) {
+                        return FrontmostAppPort { [] { return std::optional<QString>(); } };
+                    },
+                .loginItem = { [] { return false; }, [] { return std::expected<void, PlatformError>(); },
+                    [] { return std::expected<void, PlatformError>(); } },
+                .isAccessibilityTrusted =
+                    [this] {
+                        ++permissionReads;
+                        return true;
+                    },
+                .isModalWindowUp = [] { return false; },
+                .applicationId = [](const QUrl&) { return std::optional<QString>(); },
+            };
+            return AppModel::make(std::move(environment), std::move(services), icons, widgets);
         },
         .statusItem = { [this](std::chrono::milliseconds, std::function<void()> call) { flashEnds.append(call); },
             [this](const QString& message) { announced.append(message); } },

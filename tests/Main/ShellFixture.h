@@ -38,6 +38,11 @@ protected:
     // Folders whose opening fails with this error number.
     QHash<QString, int> refusals;
 
+    // The registered hot keys by identifier (the role's number), to press them.
+    QHash<std::uint32_t, std::function<void()>> hotKeys;
+    // How often the model asked whether desktop clicks can be observed.
+    int permissionReads = 0;
+
     std::unique_ptr<PreferencesDomain> defaults;
     FakeScheduler clock;
     QStringList announced;

@@ -17,6 +17,9 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t controlL = 0xffe3;
+constexpr uint32_t superL = 0xffeb;
+constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
 
 // The real program in a home, X server and session bus of its own.
 class ProgramTest : public XSession
@@ -132,7 +135,7 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };
 
-TEST_F(ProgramTest, RunsOnceAndPutsTheDesktopIconsBackWhenStopped)
+TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 {
     // An earlier run hid the icons and was killed before it put them back.
     ASSERT_TRUE(domain("com.apple.WindowManager")->set("StandardHideDesktopIcons", true));
@@ -141,19 +144,36 @@ TEST_F(ProgramTest, RunsOnceAndPutsTheDesktopIconsBackWhenStopped)
     QProcess& first = startProgram();
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(waitUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
-    // Launching put the user's value back.
-    ASSERT_TRUE(waitUntil([&] {
-        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false);
+    // Launching put the user's value back, and then forgot it.
+    EXPECT_TRUE(waitUntil([&] {
+        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false)
+            && !domain("global.vantro.brimcove")->contains("iconVisibility.priorValue");
     }));
-    EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 
     QProcess& second = startProgram();
     EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
+    // Control-Super-H, the default hot key that hides the icons, once the program holds it.
+    ASSERT_TRUE(waitUntil([&] {
+        const int grabbed = client().grabKey('h', xControlSuper);
+        if (grabbed == 0)
+            xcb_ungrab_key(client().get(), client().keycode('h'), client().root(), xControlSuper);
+        return grabbed == 10;
+    })) << first.readAllStandardError().toStdString();
+    for (const uint32_t key : { controlL, superL, uint32_t('h') })
+        client().key(key, true);
+    for (const uint32_t key : { uint32_t('h'), superL, controlL })
+        client().key(key, false);
+    ASSERT_TRUE(waitUntil([&] {
+        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(true);
+    })) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(domain("global.vantro.brimcove")->string("iconVisibility.priorValue"), "false");
+
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(first)) << first.readAllStandardError().toStdString();
     EXPECT_EQ(domain("com.apple.WindowManager")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
+    EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
 
 TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "App/DesktopServices.h"
+#include "Core/SystemIconSetting.h"
+
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// The desktop services of a real session, chosen by the program's entry; tests build their own.
+namespace RealDesktopServices
+{
+
+// The model's services on the running X session: inotify for the listed folders, key grabs
+// for the hot keys, XInput 2 for desktop double-clicks, the active window for the frontmost
+// application and an autostart entry for launch at login.
+DesktopServices make();
+
+// The setting that hides the desktop icons: the running desktop's own (named by
+// XDG_CURRENT_DESKTOP) where it has one, else the window-manager preference.
+SystemIconSetting desktopIcons();
+
+// The desktop-file ID of the application whose entry `application` is: its path below one of
+// `applicationFolders` with "/" turned into "-", else its file name, without ".desktop".
+// Absent for anything but a readable desktop entry of type Application.
+std::optional<QString> applicationId(const QUrl& application, const QStringList& applicationFolders);
+
+} // namespace RealDesktopServices
