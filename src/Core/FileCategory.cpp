@@ -211,7 +211,8 @@ namespace
                             + QRegularExpression::wildcardToRegularExpression(
                                 pattern, QRegularExpression::UnanchoredWildcardConversion)
                             + QLatin1Char(')'));
-            if (!anchored.isEmpty()) {
+            m_anyAnchored = !anchored.isEmpty();
+            if (m_anyAnchored) {
                 // One anchored alternation lets the matcher reject most names at their first character.
                 m_anchored.setPattern(QRegularExpression::anchoredPattern(anchored.join(QLatin1Char('|'))));
                 m_anchored.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
@@ -250,7 +251,7 @@ namespace
 
         bool mayBeAnchored(const QString& name) const
         {
-            if (name.isEmpty() || m_anchored.pattern().isEmpty())
+            if (name.isEmpty() || !m_anyAnchored)
                 return false;
             const char16_t first = name.front().unicode();
             if (first < m_startsAnchored.size() && !m_startsAnchored[first])
@@ -269,6 +270,7 @@ namespace
 
         QMimeDatabase m_database;
         QRegularExpression m_anchored;
+        bool m_anyAnchored = false;
         std::array<bool, 128> m_startsAnchored {};
         QMutex m_mutex;
         QHash<QString, std::optional<FileCategory>> m_answers;

@@ -17,7 +17,6 @@
 #include <memory>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <dirent.h>
@@ -116,14 +115,17 @@ public:
             m_sweep = NameRules::sanitised(rules.sweep.fold);
         m_names.append(m_sweep.value_or(QString()));
         m_tagsNeeded = m_tagsNeeded || (m_sweep && rules.sweep.needsTags());
-        for (FileCategory category : FileCategories::allCases())
+        for (FileCategory category : FileCategories::allCases()) {
             m_names.append(FileCategories::title(category));
+            m_enabled.append(rules.enabled.contains(category));
+        }
     }
 
     // The needle of each custom rule that can claim files.
     const QList<std::optional<QString>>& needles() const { return m_needles; }
     bool hasSweep() const { return m_sweep.has_value(); }
     bool tagsNeeded() const { return m_tagsNeeded; }
+    bool enabled(FileCategory category) const { return m_enabled[static_cast<qsizetype>(category)]; }
 
     qsizetype size() const { return m_names.size(); }
     const QString& name(qsizetype fold) const { return m_names[fold]; }
@@ -134,6 +136,7 @@ private:
     QList<QString> m_names;
     QList<std::optional<QString>> m_needles;
     std::optional<QString> m_sweep;
+    QList<bool> m_enabled; // by category, in their order
     bool m_tagsNeeded = false;
 };
 
@@ -173,9 +176,20 @@ std::optional<qsizetype> chooseFold(const TidyRules& rules, const PlanFolds& fol
         if (rules.sweep.applies(rules.sweep.needsTags() ? tags.get() : noTags, touches, now))
             return folds.sweep();
     }
-    if (const auto category = categories.category(name.name()); category && rules.enabled.contains(*category))
+    if (const auto category = categories.category(name.name()); category && folds.enabled(*category))
         return folds.of(*category);
     return std::nullopt;
+}
+
+// A clash form as a set member, hashed like TextHash: qHash costs more per short name.
+struct ClashKey {
+    QString text;
+    bool operator==(const ClashKey&) const = default;
+};
+
+size_t qHash(const ClashKey& key, size_t seed = 0) noexcept
+{
+    return TextHash {}(key.text) ^ seed;
 }
 
 // The names given out per fold in one plan, keyed by the fold's clash form and seeded with
@@ -202,13 +216,15 @@ public:
             QString path = state.prefix + candidate;
             if (!state.listed && FileOps::info(QUrl::fromLocalFile(path)))
                 continue;
-            if (reserved.insert(n == 1 ? name.clashForm() : NameRules::clashForm(candidate)).second)
+            const qsizetype before = reserved.size();
+            reserved.insert({ n == 1 ? name.clashForm() : NameRules::clashForm(candidate) });
+            if (reserved.size() != before)
                 return path;
         }
     }
 
 private:
-    using Names = std::unordered_set<QString, TextHash, TextEqual>;
+    using Names = QSet<ClashKey>;
 
     struct Fold {
         QString prefix; // the fold folder's path and a "/"
@@ -224,8 +240,7 @@ private:
             const QString folder = joined(m_root, name);
             state = Fold { joined(folder, QString()), &m_reserved[NameRules::clashForm(name)] };
             state->listed = seed(folder, *state->reserved);
-            state->reserved->reserve(
-                state->reserved->size() + static_cast<size_t>(m_expected[static_cast<size_t>(fold)]));
+            state->reserved->reserve(state->reserved->size() + m_expected[static_cast<size_t>(fold)]);
         }
         return *state;
     }
@@ -243,7 +258,7 @@ private:
             return false;
         for (const QByteArray& raw : *names)
             if (const auto name = FileOps::decodedName(raw.constData()))
-                reserved.insert(NameRules::clashForm(*name));
+                reserved.insert({ NameRules::clashForm(*name) });
         return true;
     }
 
@@ -300,23 +315,19 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     const PlanFolds folds(rules);
     FileCategories::Memo categories;
     const QByteArray desktopPrefix = desktopPath.endsWith('/') ? desktopPath : desktopPath + '/';
-    std::vector<std::pair<const Entry*, FileFacts>> files;
-    files.reserve(static_cast<size_t>(entries.size()));
+    QList<Candidate> candidates;
+    candidates.reserve(entries.size());
     for (const Entry& entry : entries) {
         if (!movableName(entry.name) || hidden.contains(entry.raw) || downloading.contains(entry.name))
             continue;
-        auto facts = FileFacts::read(desktopFd, entry.raw.constData());
+        const auto facts = FileFacts::read(desktopFd, entry.raw.constData());
         if (!facts || !facts->isRegularFile())
             continue;
         if (addedAfter && !isNew(facts->added, facts->created, *addedAfter))
             continue;
-        files.emplace_back(&entry, std::move(*facts));
-    }
-    QList<Candidate> candidates;
-    for (const auto& [entry, facts] : files) {
-        LazyTags tags(folds.tagsNeeded() ? desktopPrefix + entry->raw : QByteArray());
-        NameForms name(entry->name);
-        if (const auto fold = chooseFold(rules, folds, name, facts, tags, categories, now))
+        LazyTags tags(folds.tagsNeeded() ? desktopPrefix + entry.raw : QByteArray());
+        NameForms name(entry.name);
+        if (const auto fold = chooseFold(rules, folds, name, *facts, tags, categories, now))
             candidates.append({ std::move(name), *fold });
     }
 
