@@ -66,7 +66,20 @@ std::optional<QString> sanitised(const QString& typed)
 
 QString clashForm(const QString& name)
 {
-    return name.normalized(QString::NormalizationForm_C).toLower();
+    // ASCII is already composed and lower-cases within itself: most names skip the Unicode tables.
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.normalized(QString::NormalizationForm_C).toLower();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString lower = name;
+    for (QChar& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return lower;
 }
 
 bool canonicallyEqual(const QString& a, const QString& b)

@@ -36,6 +36,18 @@ TEST(NameRulesTest, ClashFormAndCanonicalEquality)
     EXPECT_FALSE(NameRules::canonicallyEqual(QStringLiteral("Work"), QStringLiteral("work")));
 }
 
+TEST(NameRulesTest, ClashFormOfAsciiFollowsTheUnicodeRules)
+{
+    QString everyAscii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        everyAscii.append(QChar(c));
+    const QString cases[] = { everyAscii, QStringLiteral("File 12.PNG"), QStringLiteral("already lower"),
+        QStringLiteral(""), QStringLiteral("MIXED Caf\u00C9"), QStringLiteral("Kelvin \u212A") };
+    for (const QString& name : cases)
+        EXPECT_EQ(NameRules::clashForm(name), name.normalized(QString::NormalizationForm_C).toLower())
+            << name.toStdString();
+}
+
 TEST(NameRulesTest, Candidates)
 {
     EXPECT_EQ(NameRules::candidate(QStringLiteral("Fold"), 1), QStringLiteral("Fold"));
