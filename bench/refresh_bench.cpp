@@ -1,6 +1,7 @@
 // One refresh of the model over 20 folds of 500 items and 3 portals of 1,000 items, against the
 // floor of any listing: reading the same folders and one statx per entry.
 #include "App/AppModel.h"
+#include "BenchServices.h"
 #include "Core/PreferencesDomain.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,8 @@ struct Fixture {
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
         AppModel::Environment environment = AppModel::Environment::live();
         environment.defaults = domain.get();
-        DesktopServices services { [this](DesktopWatcherPort::OnChange) {
+        DesktopServices services = BenchServices::inert();
+        services.makeWatcher = [this](DesktopWatcherPort::OnChange) {
             return DesktopWatcherPort {
                 [this](const QList<QUrl>& wanted) {
                     watched = wanted;
@@ -68,12 +70,13 @@ struct Fixture {
                 },
                 [this] { return watched; },
             };
-        } };
+        };
         for (int i = 0; i < foldCount; ++i) {
             folders.append(home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i));
             makeFiles(folders.last(), foldItems);
         }
-        model = std::move(*AppModel::make(std::move(environment), std::move(services)));
+        model = std::move(*AppModel::make(std::move(environment), std::move(services), BenchServices::icons(*domain),
+            BenchServices::widgets(*domain)));
         model->start();
         for (int i = 0; i < portalCount; ++i) {
             folders.append(home + QStringLiteral("/Portal %1").arg(i));

@@ -5,9 +5,9 @@
 #include "Core/NameRules.h"
 #include "Core/PortalList.h"
 #include "Core/PreferencesDomain.h"
-#include "Core/WatchEvents.h"
 #include "Core/Words.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,7 +16,6 @@
 namespace
 {
 
-const QString settingsDomain = QStringLiteral("global.vantro.brimcove");
 const QString watchFailure
     = QStringLiteral("Brimcove cannot watch the Desktop folder, so folds will not update on their own.");
 
@@ -45,22 +44,27 @@ QString parentPath(const QUrl& url)
 
 AppModel::Environment AppModel::Environment::live()
 {
-    return { &PreferencesDomain::shared(settingsDomain), Scheduler::live(), FileOps::exclusiveRename,
-        FoldStore::systemTrash, FolderProbes::open, [] {
+    const QString executable = QCoreApplication::applicationFilePath();
+    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, FoldStore::systemTrash,
+        FolderProbes::open,
+        [] {
             return PreferencesDomain::shared(QStringLiteral("com.apple.screencapture")).string(QStringLiteral("name"));
-        } };
+        },
+        FileOps::realPath(QUrl::fromLocalFile(executable)).value_or(executable) };
 }
 
 std::expected<std::unique_ptr<AppModel>, PlatformError> AppModel::make(
-    Environment environment, DesktopServices services)
+    Environment environment, DesktopServices services, IconVisibility icons, IconVisibility widgets)
 {
     auto paths = BrimcovePaths::production();
     if (!paths)
         return std::unexpected(paths.error());
-    return std::unique_ptr<AppModel>(new AppModel(std::move(*paths), std::move(environment), std::move(services)));
+    return std::unique_ptr<AppModel>(new AppModel(
+        std::move(*paths), std::move(environment), std::move(services), std::move(icons), std::move(widgets)));
 }
 
-AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices services)
+AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices services, IconVisibility icons,
+    IconVisibility widgets)
     : m_paths(std::move(paths))
     , m_environment(std::move(environment))
     , m_services(std::move(services))
@@ -70,6 +74,8 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
     , m_mover { m_paths,
         MoveJournal { QUrl::fromLocalFile(FileOps::localPath(m_paths.support) + QStringLiteral("/journal.json")) },
         m_environment.rename }
+    , m_icons(std::move(icons))
+    , m_widgets(std::move(widgets))
 {
 }
 
@@ -79,14 +85,6 @@ void AppModel::setShared(AppModel* model)
 {
     if (!s_shared)
         s_shared = model;
-}
-
-template <typename T> void AppModel::assign(T& field, T value, void (AppModel::*changed)())
-{
-    const bool differs = !(field == value);
-    field = std::move(value);
-    if (differs)
-        Q_EMIT(this->*changed)();
 }
 
 void AppModel::assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)())
@@ -99,7 +97,9 @@ void AppModel::assignProblem(std::optional<QString>& field, std::optional<QStrin
         qCCritical(lcApp, "Problem: %s", qUtf8Printable(*field));
     if (changed != &AppModel::problemsChanged)
         Q_EMIT(this->*changed)();
-    Q_EMIT problemsChanged();
+    // The launch-at-login error is shown where it arises, not among the problems.
+    if (&field != &m_launchAtLoginError)
+        Q_EMIT problemsChanged();
 }
 
 void AppModel::assignFoldProblems(QMap<QString, QString> problems)
@@ -137,11 +137,24 @@ QStringList AppModel::problems() const
 void AppModel::start()
 {
     QPointer<AppModel> self(this);
+    m_clickMonitor = m_services.makeClickMonitor([self](const DesktopClickTarget& target) {
+        if (self)
+            self->desktopDoubleClicked(target);
+    });
+    registerHotKeys();
     m_watcher = m_services.makeWatcher([self](const QStringList& paths, bool rescan) {
         if (self)
             self->filesChanged(paths, rescan);
     });
+    m_frontmost = m_services.makeFrontmost([self](const std::optional<QString>& identifier) {
+        if (self)
+            self->frontmostChanged(identifier);
+    });
     refresh();
+    startSweepTimer();
+    offerLaunchAtLogin();
+    refreshPermissions();
+    reevaluateFrontmost();
 }
 
 void AppModel::refresh()
@@ -156,6 +169,8 @@ void AppModel::refresh()
     const auto root = m_paths.checkFoldsRoot();
     assignProblem(m_foldsRootProblem, root ? std::nullopt : std::optional(root.error().description()),
         &AppModel::problemsChanged);
+
+    assign(m_iconsHidden, iconsReadHidden(), &AppModel::iconsHiddenChanged);
 
     refreshFolds();
 
@@ -272,22 +287,6 @@ void AppModel::moveLayout(const QString& from, const QString& to)
     });
     if (moved)
         m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) { layouts.insert(to, *moved); });
-}
-
-void AppModel::filesChanged(const QStringList& paths, bool rescan)
-{
-    if (!rescan && WatchEvents::relevant(paths, m_listedFolders).isEmpty())
-        return;
-    refresh();
-}
-
-void AppModel::lowerFolds()
-{
-    if (!m_foldsRaised)
-        return;
-    willHideFolds();
-    assign(m_foldsRaised, false, &AppModel::foldsRaisedChanged);
-    onChange();
 }
 
 QStringList AppModel::realFoldNames() const

@@ -6,17 +6,30 @@
 #include "App/SettingsStore.h"
 #include "Core/BrimcoveError.h"
 #include "Core/BrimcovePaths.h"
+#include "Core/FileCategory.h"
 #include "Core/FileMover.h"
 #include "Core/FileOps.h"
 #include "Core/Fold.h"
 #include "Core/FoldItem.h"
+#include "Core/FoldPresentation.h"
 #include "Core/FoldStore.h"
+#include "Core/HotKeyCombo.h"
+#include "Core/HotKeyRecorder.h"
+#include "Core/HotKeyRole.h"
+#include "Core/IconVisibility.h"
 #include "Core/MoveReport.h"
 #include "Core/PlatformError.h"
 #include "Core/PortalState.h"
+#include "Core/PrivacyTrigger.h"
+#include "Core/SkipMemory.h"
+#include "Core/StabilityTracker.h"
 #include "Core/TidyPlanner.h"
+#include "Core/TidyRules.h"
+#include "Core/UndoOutcome.h"
 #include "Platform/Scheduler.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -27,6 +40,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -51,16 +65,22 @@ public:
         FoldStore::TrashFunction trash; // puts one item in the Trash
         FolderProbe openFolder; // opens a folder for listing
         ScreenshotNameSource screenshotName; // the screenshot tool's name prefix, for the standard rules
+        // The real path of the running executable: an installed copy offers launch at login once.
+        QString executable;
 
         // The user's own settings domain, the system clock, the exclusive rename, the
-        // desktop's trash, opendir and the screenshot tool's preferences domain.
+        // desktop's trash, opendir, the screenshot tool's preferences domain and this process.
         static Environment live();
     };
 
-    // Builds the model on the user's base locations; fails only when the Desktop or the data
-    // folder cannot be located, and then reads no setting and creates no service.
+    // This application's identifier, as the frontmost-application service reports it.
+    static inline const QString appId = QStringLiteral("global.vantro.brimcove");
+
+    // Builds the model on the user's base locations around the two visibility chains the shell
+    // made (desktop icons, desktop widgets); fails only when the Desktop or the data folder
+    // cannot be located, and then reads no setting and creates no service.
     static std::expected<std::unique_ptr<AppModel>, PlatformError> make(
-        Environment environment, DesktopServices services);
+        Environment environment, DesktopServices services, IconVisibility icons, IconVisibility widgets);
     ~AppModel() override;
 
     // The model the shell published, for callers that have no other way to it (the desktop
@@ -108,12 +128,88 @@ public:
     // The Desktop read, Desktop watch, folds root and tidying problems that are set, in that order.
     QStringList problems() const;
 
-    // Installs the watch on the listed folders and lists everything once.
+    // The icons setting read hidden after the last change or refresh.
+    bool iconsHidden() const { return m_iconsHidden; }
+    // The widgets setting read hidden after the last change of the widgets.
+    bool widgetsHidden() const { return m_widgetsHidden; }
+    bool foldsHidden() const { return m_foldsHidden; }
+    bool foldsHiddenByTrigger() const { return m_foldsHiddenByTrigger; }
+    // A listed application is in front while privacy is on: folds blur names and previews.
+    bool privacyAppInFront() const { return m_privacyAppInFront; }
+    // Why the application last chosen for the privacy list was refused.
+    const std::optional<QString>& privacyNote() const { return m_privacyNote; }
+    // The registration failure of each role that has one.
+    const QMap<HotKeyRole, QString>& hotKeyErrors() const { return m_hotKeyErrors; }
+    // Why the combination just typed in the recorder was refused.
+    const std::optional<QString>& hotKeyNote() const { return m_hotKeyNote; }
+    // The role whose combination is being recorded.
+    const std::optional<HotKeyRole>& recording() const { return m_recording; }
+    bool accessibilityTrusted() const { return m_accessibilityTrusted; }
+    // The latest note of automatic tidying or of the age sweep.
+    const std::optional<QString>& tidyNote() const { return m_tidyNote; }
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    // Why the last change of launch at login failed.
+    const std::optional<QString>& launchAtLoginNote() const { return m_launchAtLoginError; }
+    // Where the panels stand and whether they show.
+    FoldPresentation presentation() const;
+    // Some listed fold's stored layout is collapsed.
+    bool anyFoldCollapsed() const;
+
+    // Registers the hot keys, installs the watch and the observers, lists everything once,
+    // starts the hourly sweep check, makes the one-time launch-at-login offer, reads the
+    // permissions and evaluates the frontmost application.
     void start();
     // Brings folds, portals, items, problems and the undo state up to date; ends in onChange.
     void refresh();
+
+    // Hiding and raising. Every change ends in onChange.
     // Puts raised folds back just above the desktop.
     void lowerFolds();
+    // Raises the folds in front of other windows; nothing without folds or under a modal window.
+    void raiseFolds();
+    void toggleRaised();
+    void toggleFoldsHidden();
+    // The user hides (true) or shows the icons: the privacy trigger gives up what it hid.
+    void setIconsHiddenByUser(bool hidden);
+    void toggleIcons();
+    void toggleWidgets();
+    // Whether the widgets hide and show with the icons; applied at once while the icons are hidden.
+    void setHideWidgets(bool on);
+    // A Focus that asks to hide the desktop is on (true) or not.
+    void setFocusHiding(bool on);
+    void setPrivacyEnabled(bool on);
+    // Adds the application whose desktop entry is at `application` to the privacy list.
+    void addPrivacyApp(const QUrl& application);
+    void removePrivacyApp(const QString& identifier);
+
+    // Hot keys.
+    HotKeyCombo combo(HotKeyRole role) const;
+    // Registers and stores `combo` for `role`; a refused, unchanged or unregistrable one is not stored.
+    void setHotKey(const HotKeyCombo& combo, HotKeyRole role);
+    void startRecordingHotKey(HotKeyRole role);
+    void stopRecordingHotKey();
+    // One key press in the application's own windows, as the combination it makes; true when the
+    // recorder consumed it, false when it goes on to the window.
+    bool recorderKeyDown(const HotKeyCombo& combo);
+
+    // Launch at login and permissions.
+    void setLaunchAtLogin(bool on);
+    // Reads the trust for desktop clicks again, runs the double-click monitor only while the
+    // setting is on and trusted, and reads the launch-at-login state again.
+    void refreshPermissions();
+
+    // Tidying. The tidy the user starts, for the preview: every file that would move now.
+    std::expected<QList<PlannedMove>, BrimcoveError> tidyPlan() const;
+    // Carries out the previewed moves; refreshes also when the mover fails.
+    std::expected<MoveReport, BrimcoveError> runTidy(const QList<PlannedMove>& moves);
+    // Switches automatic tidying; on again takes a new baseline of the Desktop's names.
+    void setContinuousTidy(bool on);
+    void setCategory(FileCategory category, bool enabled);
+    void updateTidyRules(const std::function<void(TidyRules&)>& change);
+    // Whether `report` is the batch that can be undone now.
+    bool isUndoable(const MoveReport& report) const;
+    // Undoes the last batch, or, with `only`, that batch if it still is the last one.
+    std::expected<UndoOutcome, BrimcoveError> undoLastMove(std::optional<QUuid> only = std::nullopt);
 
     // Fold and portal commands. The two that fail return the storage error for the caller to
     // show; the others report through showMessage and ask. They take their arguments by value:
@@ -144,19 +240,74 @@ Q_SIGNALS:
     void desktopReadErrorChanged();
     // Any of the texts behind problems() changed.
     void problemsChanged();
+    void iconsHiddenChanged();
+    void widgetsHiddenChanged();
+    void foldsHiddenChanged();
+    void foldsHiddenByTriggerChanged();
+    void privacyAppInFrontChanged();
+    void privacyNoteChanged();
+    void hotKeyErrorsChanged();
+    void hotKeyNoteChanged();
+    void recordingChanged();
+    void accessibilityTrustedChanged();
+    void tidyNoteChanged();
+    void launchAtLoginChanged();
+    void launchAtLoginNoteChanged();
 
 private:
-    AppModel(BrimcovePaths paths, Environment environment, DesktopServices services);
+    AppModel(BrimcovePaths paths, Environment environment, DesktopServices services, IconVisibility icons,
+        IconVisibility widgets);
 
-    template <typename T> void assign(T& field, T value, void (AppModel::*changed)());
+    // An automatic pass's plan, whether some file is still settling, and the size and date each
+    // examined file had.
+    struct StablePlan {
+        QList<PlannedMove> moves;
+        bool waiting = false;
+        QHash<QUrl, SkipMemory::Stamp> stamps;
+    };
+
+    // Stores every assignment; announces only a different value.
+    template <typename T> void assign(T& field, T value, void (AppModel::*changed)())
+    {
+        const bool differs = !(field == value);
+        field = std::move(value);
+        if (differs)
+            Q_EMIT(this->*changed)();
+    }
     // Stores a problem text, logging it when it is new or different.
     void assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)());
     void assignFoldProblems(QMap<QString, QString> problems);
+    void assignHotKeyErrors(QMap<HotKeyRole, QString> errors);
 
     void refreshFolds();
     void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);
     void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals);
     void filesChanged(const QStringList& paths, bool rescan);
+
+    bool iconsReadHidden() const { return m_icons.isHidden() == true; }
+    bool widgetsReadHidden() const { return m_widgets.isHidden() == true; }
+    void setIconsHidden(bool hidden);
+    void apply(PrivacyTrigger::Action action);
+    void frontmostChanged(const std::optional<QString>& identifier);
+    void reevaluateFrontmost();
+    void desktopDoubleClicked(const DesktopClickTarget& target);
+
+    void registerHotKeys();
+    std::int32_t registerHotKey(const HotKeyCombo& combo, HotKeyRole role);
+    void storeCombo(HotKeyRole role, const HotKeyCombo& combo);
+    void hotKeyPressed(HotKeyRole role);
+    void mirrorRecorder();
+
+    void offerLaunchAtLogin();
+    void refreshLaunchAtLogin();
+
+    bool markContinuousStart();
+    void continuousTidyPass();
+    std::expected<StablePlan, BrimcoveError> stablePlan(const QDateTime& now);
+    void scheduleRecheck();
+    void startSweepTimer();
+    void sweepTick();
+    void sweepIfDue();
 
     QStringList realFoldNames() const;
     std::expected<void, BrimcoveError> trashFold(const Fold& fold);
@@ -176,8 +327,18 @@ private:
     TidyPlanner m_planner;
     FileMover m_mover;
     FoldItemReader m_itemReader;
+    IconVisibility m_icons;
+    IconVisibility m_widgets;
     std::optional<DesktopWatcherPort> m_watcher;
+    std::optional<DesktopClickPort> m_clickMonitor;
+    std::optional<FrontmostAppPort> m_frontmost;
+    PrivacyTrigger m_privacy;
+    SkipMemory m_skips;
     QSet<QString> m_listedFolders;
+    StabilityTracker m_stability;
+    TaskHandle m_recheck;
+    TaskHandle m_sweepTimer;
+    HotKeyRecorder m_recorder;
 
     QList<Fold> m_folds;
     QMap<QString, QList<FoldItem>> m_items;
@@ -193,4 +354,17 @@ private:
     std::optional<QString> m_desktopWatchError;
     std::optional<QString> m_foldsRootProblem;
     std::optional<QString> m_tidyProblem;
+    bool m_iconsHidden = false;
+    bool m_widgetsHidden = false;
+    bool m_foldsHidden = false;
+    bool m_foldsHiddenByTrigger = false;
+    QMap<HotKeyRole, QString> m_hotKeyErrors;
+    bool m_privacyAppInFront = false;
+    std::optional<QString> m_hotKeyNote;
+    std::optional<HotKeyRole> m_recording;
+    std::optional<QString> m_privacyNote;
+    bool m_accessibilityTrusted = false;
+    std::optional<QString> m_tidyNote;
+    bool m_launchAtLogin = false;
+    std::optional<QString> m_launchAtLoginError;
 };

@@ -38,11 +38,13 @@ TEST_F(AppModelRefreshTest, ConstructionFailsOnlyWithoutADesktopAndThenReadsNoth
     dirs.write("XDG_DESKTOP_DIR=\"$HOME\"\n");
     dirs.close();
 
-    AppModel::Environment environment { nullptr, clock.scheduler(), FileOps::exclusiveRename, {}, {}, {} };
-    const auto failed = AppModel::make(environment, { [this](DesktopWatcherPort::OnChange) {
+    AppModel::Environment environment { nullptr, clock.scheduler(), FileOps::exclusiveRename, {}, {}, {}, {} };
+    DesktopServices services;
+    services.makeWatcher = [this](DesktopWatcherPort::OnChange) {
         ++watchersMade;
         return watcher.port();
-    } });
+    };
+    const auto failed = AppModel::make(environment, services, iconChain(), widgetChain());
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error().description(), QStringLiteral("The Desktop folder could not be found."));
     EXPECT_EQ(watchersMade, 0);

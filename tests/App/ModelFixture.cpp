@@ -17,6 +17,56 @@ DesktopWatcherPort FakeWatcher::port()
     };
 }
 
+HotKeyPort FakeHotKeys::port()
+{
+    return { [this](std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id, std::function<void()> action) {
+        const HotKeyCombo combo { keyCode, modifiers };
+        registrations.append({ combo, id });
+        held.remove(id);
+        actions.remove(id);
+        const std::int32_t status = statusByKeyCode.value(keyCode, 0);
+        if (status == 0) {
+            held.insert(id, combo);
+            actions.insert(id, std::move(action));
+        }
+        return status;
+    } };
+}
+
+LoginItemPort FakeLoginItem::port()
+{
+    const auto change = [this](bool on) -> std::expected<void, PlatformError> {
+        ++registrations;
+        if (failure)
+            return std::unexpected(PlatformError { EIO, *failure });
+        enabled = on;
+        return {};
+    };
+    return { [this] { return enabled; }, [change] { return change(true); }, [change] { return change(false); } };
+}
+
+SystemIconSetting FakeIconSetting::setting()
+{
+    return { [this] { return value; },
+        [this](std::optional<bool> written) {
+            ++writes;
+            value = written;
+        } };
+}
+
+IconVisibility ModelFixture::iconChain()
+{
+    return { icons.setting(), *domain, QStringLiteral("iconVisibility.priorValue"),
+        { IconVisibility(stageIcons.setting(), *domain, QStringLiteral("stageManagerIconVisibility.priorValue")) } };
+}
+
+IconVisibility ModelFixture::widgetChain()
+{
+    return { widgets.setting(), *domain, QStringLiteral("widgetVisibility.priorValue"),
+        { IconVisibility(
+            stageWidgets.setting(), *domain, QStringLiteral("stageManagerWidgetVisibility.priorValue")) } };
+}
+
 void ModelFixture::SetUp()
 {
     TempHome::SetUp();
@@ -42,6 +92,10 @@ AppModel& ModelFixture::makeModel(bool started)
         domain.get(),
         clock.scheduler(),
         [this](const QString& source, const QString& destination) {
+            const QString name = QFileInfo(source).fileName();
+            renameSources.append(name);
+            if (renameErrors.contains(name))
+                return renameErrors.value(name);
             const int result = FileOps::exclusiveRename(source, destination);
             if (afterRename)
                 afterRename();
@@ -66,13 +120,35 @@ AppModel& ModelFixture::makeModel(bool started)
             return FolderProbes::open(folder);
         },
         {},
+        executable,
     };
-    DesktopServices services { [this](DesktopWatcherPort::OnChange onChange) {
-        ++watchersMade;
-        watcher.onChange = std::move(onChange);
-        return watcher.port();
-    } };
-    auto made = AppModel::make(std::move(environment), std::move(services));
+    DesktopServices services {
+        [this](DesktopWatcherPort::OnChange onChange) {
+            ++watchersMade;
+            watcher.onChange = std::move(onChange);
+            return watcher.port();
+        },
+        hotKeys.port(),
+        [this](DesktopClickPort::OnDoubleClick onDoubleClick) {
+            ++clicks.made;
+            clicks.onDoubleClick = std::move(onDoubleClick);
+            return DesktopClickPort { [this] { clicks.running = true; }, [this] { clicks.running = false; } };
+        },
+        [this](FrontmostAppPort::OnChange onChange) {
+            frontmost.onChange = std::move(onChange);
+            return FrontmostAppPort { [this] { return frontmost.current; } };
+        },
+        loginItem.port(),
+        [this] { return trusted; },
+        [this] { return modalWindowUp; },
+        [this](const QUrl& application) -> std::optional<QString> {
+            const QString path = application.toLocalFile();
+            if (!applicationIds.contains(path))
+                return std::nullopt;
+            return applicationIds.value(path);
+        },
+    };
+    auto made = AppModel::make(std::move(environment), std::move(services), iconChain(), widgetChain());
     EXPECT_TRUE(made.has_value());
     model = std::move(*made);
     model->onChange = [this] { ++changes; };

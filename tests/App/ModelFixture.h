@@ -11,6 +11,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+
 #include <memory>
 
 // A watcher that records every watch it is asked for and answers as the test says.
@@ -21,6 +24,60 @@ struct FakeWatcher {
     DesktopWatcherPort::OnChange onChange;
 
     DesktopWatcherPort port();
+};
+
+// The hot-key service: records registrations and answers each with the status the test set for
+// its key code (0 by default); `held` is what each identifier holds now.
+struct FakeHotKeys {
+    struct Registration {
+        HotKeyCombo combo;
+        std::uint32_t id = 0;
+        bool operator==(const Registration&) const = default;
+    };
+    QList<Registration> registrations;
+    QHash<std::uint32_t, std::int32_t> statusByKeyCode;
+    QHash<std::uint32_t, HotKeyCombo> held;
+    QHash<std::uint32_t, std::function<void()>> actions;
+
+    HotKeyPort port();
+    // Presses the key that identifier `id` holds.
+    void press(std::uint32_t id) { actions.value(id)(); }
+};
+
+// A double-click monitor that tells whether it runs and hands targets to the model.
+struct FakeClickMonitor {
+    bool running = false;
+    int made = 0;
+    DesktopClickPort::OnDoubleClick onDoubleClick;
+};
+
+// The frontmost application, as the test sets it; `activate` reports a change like the observer.
+struct FakeFrontmost {
+    std::optional<QString> current;
+    FrontmostAppPort::OnChange onChange;
+
+    void activate(const std::optional<QString>& app)
+    {
+        current = app;
+        onChange(app);
+    }
+};
+
+// A login item whose changes succeed unless the test gives a failure.
+struct FakeLoginItem {
+    bool enabled = false;
+    std::optional<QString> failure;
+    int registrations = 0;
+
+    LoginItemPort port();
+};
+
+// One visibility preference of the desktop, in memory.
+struct FakeIconSetting {
+    std::optional<bool> value;
+    int writes = 0;
+
+    SystemIconSetting setting();
 };
 
 // One question the model asked, with the reply still to be given.
@@ -52,11 +109,29 @@ protected:
 
     std::unique_ptr<PreferencesDomain> domain;
     int settingsWrites = 0;
+    // The model's visibility chains over the fake settings, priors in the model's domain.
+    IconVisibility iconChain();
+    IconVisibility widgetChain();
+
     FakeScheduler clock;
     FakeWatcher watcher;
+    FakeHotKeys hotKeys;
+    FakeClickMonitor clicks;
+    FakeFrontmost frontmost;
+    FakeLoginItem loginItem;
+    FakeIconSetting icons; // the desktop icons
+    FakeIconSetting stageIcons;
+    FakeIconSetting widgets;
+    FakeIconSetting stageWidgets;
+    bool trusted = true;
+    bool modalWindowUp = false;
+    QHash<QString, QString> applicationIds; // application path -> identifier
+    QString executable = QStringLiteral("/home/me/build/brimcove");
     int watchersMade = 0;
     QHash<QString, int> refusals;
     std::function<void()> afterRename; // runs after every rename the model makes
+    QHash<QString, int> renameErrors; // source file name -> the error its renames fail with
+    QStringList renameSources; // the file name of every rename's source, in order
     QStringList trashed;
     QHash<QString, QString> trashRefusals; // file name -> reason
     std::unique_ptr<AppModel> model;

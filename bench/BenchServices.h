@@ -1,0 +1,49 @@
+#pragma once
+
+#include "App/DesktopServices.h"
+#include "Core/IconVisibility.h"
+#include "Core/PreferencesDomain.h"
+
+#include <memory>
+
+// Desktop services that do nothing, and visibility chains over settings held in memory, so that
+// a benchmark measures the model's own work.
+namespace BenchServices
+{
+
+inline DesktopServices inert()
+{
+    return {
+        [](DesktopWatcherPort::OnChange) {
+            return DesktopWatcherPort { [](const QList<QUrl>&) { return true; }, [] { return QList<QUrl>(); } };
+        },
+        { [](std::uint32_t, std::uint32_t, std::uint32_t, std::function<void()>) { return std::int32_t(0); } },
+        [](DesktopClickPort::OnDoubleClick) {
+            return DesktopClickPort { [] {}, [] {} };
+        },
+        [](FrontmostAppPort::OnChange) { return FrontmostAppPort { [] { return std::optional<QString>(); } }; },
+        { [] { return true; }, [] { return std::expected<void, PlatformError>(); },
+            [] { return std::expected<void, PlatformError>(); } },
+        [] { return false; },
+        [] { return false; },
+        [](const QUrl&) { return std::optional<QString>(); },
+    };
+}
+
+inline SystemIconSetting inMemory()
+{
+    auto value = std::make_shared<std::optional<bool>>();
+    return { [value] { return *value; }, [value](std::optional<bool> written) { *value = written; } };
+}
+
+inline IconVisibility icons(PreferencesDomain& state)
+{
+    return { inMemory(), state, QStringLiteral("iconVisibility.priorValue") };
+}
+
+inline IconVisibility widgets(PreferencesDomain& state)
+{
+    return { inMemory(), state, QStringLiteral("widgetVisibility.priorValue") };
+}
+
+} // namespace BenchServices
