@@ -215,7 +215,7 @@ TEST_F(AppModelHidingTest, PrivacyListKeepsOneEntryPerApplicationAndExplainsRefu
 
     model->addPrivacyApp(url(QStringLiteral("/apps/script.sh")));
     EXPECT_EQ(
-        model->privacyNote(), QStringLiteral("“script.sh” has no bundle identifier, so Brimcove cannot recognise it."));
+        model->privacyNote(), QStringLiteral("“script.sh” has no application ID, so Brimcove cannot recognise it."));
     model->addPrivacyApp(url(QStringLiteral("/apps/brimcove.desktop")));
     EXPECT_EQ(model->privacyNote(), QStringLiteral("Brimcove cannot hide the desktop for itself."));
 
