@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -50,6 +51,32 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
+// Plain ASCII decodes to itself in any encoding; only other names need the round trip that
+// leaves out names that do not survive it.
+std::optional<QString> decoded(const char* raw)
+{
+    const size_t length = std::strlen(raw);
+    if (std::all_of(raw, raw + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(raw, qsizetype(length));
+    return FileOps::decodedName(raw);
+}
+
+// The file URL of a path, equal to QUrl::fromLocalFile's. That escapes every "%" first, which
+// costs more than the rest of building the URL, so paths without one are given as they are.
+QUrl localUrl(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QLatin1Char('%')))
+        return QUrl::fromLocalFile(path);
+    static const QUrl prototype = [] {
+        QUrl url;
+        url.setScheme(QStringLiteral("file"));
+        return url;
+    }();
+    QUrl url = prototype;
+    url.setPath(path, QUrl::TolerantMode);
+    return url;
+}
+
 // The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
 std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
 {
@@ -77,7 +104,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
         if (visibleOnly
             && (raw[0] == '.' || hidden.contains(QByteArray::fromRawData(raw, qsizetype(std::strlen(raw))))))
             continue;
-        if (auto name = FileOps::decodedName(raw))
+        if (auto name = decoded(raw))
             names.append(std::move(*name));
         errno = 0;
     }
@@ -128,7 +155,7 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     QList<QUrl> entries;
     entries.reserve(names->size());
     for (const QString& name : *names)
-        entries.append(QUrl::fromLocalFile(base + name));
+        entries.append(localUrl(base + name));
     return entries;
 }
 

@@ -73,3 +73,27 @@ TEST(NameRulesTest, FinderOrderIsNumericAndCaseInsensitiveAlsoUnderTheCLocale)
 }
 
 } // namespace
+
+// Keys are remembered per name, but a change of locale must change the order with it: Swedish
+// puts "ö" after "z", German sorts it with "o".
+TEST(NameRulesTest, FinderOrderFollowsTheLocaleAfterItChanges)
+{
+    const QLocale previous;
+    const QString umlaut = QStringLiteral("\u00F6l");
+    const QString zed = QStringLiteral("zebra");
+    const struct {
+        QLocale locale;
+        QStringList expected;
+    } cases[] = {
+        { QLocale(QLocale::German, QLocale::Germany), { umlaut, zed } },
+        { QLocale(QLocale::Swedish, QLocale::Sweden), { zed, umlaut } },
+        { QLocale(QLocale::German, QLocale::Germany), { umlaut, zed } },
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        QStringList names = { zed, umlaut };
+        NameRules::sortInFinderOrder(names);
+        EXPECT_EQ(names, c.expected) << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(previous);
+}
