@@ -1,5 +1,7 @@
 #include "Core/FoldStore.h"
 
+#include "Core/FileUrl.h"
+#include "Core/FreeName.h"
 #include "Core/HiddenList.h"
 #include "Core/NameRules.h"
 
@@ -59,22 +61,6 @@ std::optional<QString> decoded(const char* raw)
     if (std::all_of(raw, raw + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(raw, qsizetype(length));
     return FileOps::decodedName(raw);
-}
-
-// The file URL of a path, equal to QUrl::fromLocalFile's. That escapes every "%" first, which
-// costs more than the rest of building the URL, so paths without one are given as they are.
-QUrl localUrl(const QString& path)
-{
-    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QLatin1Char('%')))
-        return QUrl::fromLocalFile(path);
-    static const QUrl prototype = [] {
-        QUrl url;
-        url.setScheme(QStringLiteral("file"));
-        return url;
-    }();
-    QUrl url = prototype;
-    url.setPath(path, QUrl::TolerantMode);
-    return url;
 }
 
 // The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
@@ -155,7 +141,7 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     QList<QUrl> entries;
     entries.reserve(names->size());
     for (const QString& name : *names)
-        entries.append(localUrl(base + name));
+        entries.append(FileUrl::of(base + name));
     return entries;
 }
 
@@ -198,18 +184,7 @@ std::expected<Fold, BrimcoveError> FoldStore::createFold(const QString& typed, c
 
     const QString base = sanitised(typed).value_or(QStringLiteral("Fold"));
     const QUrl root = paths.foldsRoot();
-    QUrl url;
-    for (int n = 1;; ++n) {
-        const QString candidate = NameRules::candidate(base, n);
-        url = appended(root, candidate);
-        if (FileOps::info(url))
-            continue;
-        const QString clash = NameRules::clashForm(candidate);
-        if (reserved.contains(clash))
-            continue;
-        reserved.insert(clash);
-        break;
-    }
+    const QUrl url = freeName(root, base, false, reserved);
     if (auto made = paths.ensureFoldFolder(url); !made) {
         if (const auto* own = std::get_if<BrimcoveError>(&made.error()))
             return std::unexpected(*own);
