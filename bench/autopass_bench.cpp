@@ -2,6 +2,7 @@
 // automatic tidying was switched on), against the floor of any pass: reading the Desktop and
 // one statx per name.
 #include "App/AppModel.h"
+#include "BenchRatio.h"
 #include "BenchServices.h"
 #include "Core/PreferencesDomain.h"
 
@@ -88,54 +89,23 @@ void automaticPass(benchmark::State& state)
 void listAndStat(benchmark::State& state)
 {
     const QByteArray desktop = QFile::encodeName(fixture().desktop);
-    for (auto _ : state) {
-        long entries = 0;
-        DIR* directory = ::opendir(desktop.constData());
-        if (!directory) {
+    for (auto _ : state)
+        if (listAndStatFolder(desktop) < 0)
             state.SkipWithError("the Desktop could not be listed");
-            return;
-        }
-        while (const dirent* entry = ::readdir(directory)) {
-            struct statx status {
-            };
-            if (::statx(::dirfd(directory), entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0)
-                ++entries;
-        }
-        ::closedir(directory);
-        benchmark::DoNotOptimize(entries);
-    }
 }
 
 BENCHMARK(automaticPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(listAndStat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each benchmark's time per iteration so that the ratio comes from this very run.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     fixture();
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double pass = reporter.seconds["automaticPass"];
-    const double floor = reporter.seconds["listAndStat"];
+    std::map<std::string, double> seconds = runBenchmarks(argc, argv);
+    const double pass = seconds["automaticPass"];
+    const double floor = seconds["listAndStat"];
     if (pass <= 0 || floor <= 0)
         return 1;
     std::printf("autopass N=%d ratio=%.2f\n", fileCount, pass / floor);
