@@ -1,4 +1,5 @@
 // Planning a large Desktop against the floor of any planner: listing it and one statx per name.
+#include "BenchRatio.h"
 #include "Core/TidyPlanner.h"
 
 #include <QCoreApplication>
@@ -69,57 +70,23 @@ void planDesktop(benchmark::State& state)
 void listAndStat(benchmark::State& state)
 {
     const QByteArray desktop = QFile::encodeName(fixture().paths.desktop.toLocalFile());
-    for (auto _ : state) {
-        DIR* directory = ::opendir(desktop.constData());
-        if (!directory) {
+    for (auto _ : state)
+        if (listAndStatFolder(desktop, STATX_BASIC_STATS | STATX_BTIME) < 0)
             state.SkipWithError("the Desktop could not be listed");
-            break;
-        }
-        long regular = 0;
-        while (const dirent* entry = ::readdir(directory)) {
-            struct statx status {
-            };
-            if (::statx(
-                    ::dirfd(directory), entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &status)
-                    == 0
-                && S_ISREG(status.stx_mode))
-                ++regular;
-        }
-        ::closedir(directory);
-        benchmark::DoNotOptimize(regular);
-    }
 }
 
 BENCHMARK(planDesktop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(listAndStat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each benchmark's time per iteration so that the ratio comes from this very run.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     fixture();
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double plan = reporter.seconds["planDesktop"];
-    const double floor = reporter.seconds["listAndStat"];
+    std::map<std::string, double> seconds = runBenchmarks(argc, argv);
+    const double plan = seconds["planDesktop"];
+    const double floor = seconds["listAndStat"];
     if (plan <= 0 || floor <= 0)
         return 1;
     std::printf("plan N=%d ratio=%.2f\n", fileCount, plan / floor);

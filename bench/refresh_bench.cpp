@@ -1,6 +1,7 @@
 // One refresh of the model over 20 folds of 500 items and 3 portals of 1,000 items, against the
 // floor of any listing: reading the same folders and one statx per entry.
 #include "App/AppModel.h"
+#include "BenchRatio.h"
 #include "BenchServices.h"
 #include "Core/PreferencesDomain.h"
 
@@ -106,56 +107,24 @@ void refresh(benchmark::State& state)
 
 void listAndStat(benchmark::State& state)
 {
-    for (auto _ : state) {
-        long entries = 0;
-        for (const QString& folder : fixture().folders) {
-            DIR* directory = ::opendir(QFile::encodeName(folder).constData());
-            if (!directory) {
+    for (auto _ : state)
+        for (const QString& folder : fixture().folders)
+            if (listAndStatFolder(QFile::encodeName(folder)) < 0)
                 state.SkipWithError("a folder could not be listed");
-                return;
-            }
-            while (const dirent* entry = ::readdir(directory)) {
-                struct statx status {
-                };
-                if (::statx(::dirfd(directory), entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &status) == 0)
-                    ++entries;
-            }
-            ::closedir(directory);
-        }
-        benchmark::DoNotOptimize(entries);
-    }
 }
 
 BENCHMARK(refresh)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(listAndStat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps each benchmark's time per iteration so that the ratio comes from this very run.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     fixture();
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double refreshed = reporter.seconds["refresh"];
-    const double floor = reporter.seconds["listAndStat"];
+    std::map<std::string, double> seconds = runBenchmarks(argc, argv);
+    const double refreshed = seconds["refresh"];
+    const double floor = seconds["listAndStat"];
     if (refreshed <= 0 || floor <= 0)
         return 1;
     std::printf("refresh folds=%dx%d portals=%dx%d ratio=%.2f\n", foldCount, foldItems, portalCount, portalItems,

@@ -3,13 +3,48 @@
 #include "Core/FileOps.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+
+// The last path component, decoded. A stored path without "%" holds no escapes, so it is
+// already the decoded one and the name is cut out of it without a decoding pass.
+QString nameOf(const QUrl& url)
+{
+    const QString path = url.path(QUrl::PrettyDecoded);
+    if (path.contains(QLatin1Char('%')))
+        return url.fileName();
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The name as the file system spells it; plain ASCII needs no conversion.
+QVarLengthArray<char, 256> encoded(const QString& name)
+{
+    QVarLengthArray<char, 256> bytes;
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        bytes.reserve(name.size() + 1);
+        for (const QChar c : name)
+            bytes.append(char(c.unicode()));
+    } else {
+        const QByteArray converted = QFile::encodeName(name);
+        bytes.append(converted.constData(), converted.size());
+    }
+    bytes.append('\0');
+    return bytes;
+}
+
+} // namespace
+
 QList<FoldItem> FoldItemReader::read(const QUrl& folder, const QList<QUrl>& entries)
 {
+    m_types.followLocale();
     QList<FoldItem> items;
     items.reserve(entries.size());
     // Examining each entry by name inside the open folder spares the kernel a walk of the whole
@@ -18,12 +53,12 @@ QList<FoldItem> FoldItemReader::read(const QUrl& folder, const QList<QUrl>& entr
     const int directory
         = folderPath.isEmpty() ? -1 : ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const QUrl& url : entries) {
-        FoldItem item { url, url.fileName(), {}, std::nullopt };
+        FoldItem item { url, nameOf(url), {}, std::nullopt };
         struct statx status {
         };
         if (directory >= 0
-            && ::statx(directory, QFile::encodeName(item.name).constData(), AT_SYMLINK_NOFOLLOW,
-                   STATX_TYPE | STATX_MTIME, &status)
+            && ::statx(
+                   directory, encoded(item.name).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME, &status)
                 == 0) {
             item.kind = S_ISDIR(status.stx_mode) ? m_types.forFolder() : m_types.forName(item.name);
             item.modified = QDateTime::fromMSecsSinceEpoch(

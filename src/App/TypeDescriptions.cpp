@@ -41,14 +41,16 @@ TypeDescriptions::TypeDescriptions()
         }
     }
     m_anchoredStarts.removeDuplicates();
-    for (char16_t c = 0; c < m_anchoredFirst.size(); ++c) {
+    for (char16_t c = 0; c < m_anchoredByFirst.size(); ++c) {
         const QString first(QChar { c });
-        m_anchoredFirst[c] = std::any_of(m_anchoredStarts.cbegin(), m_anchoredStarts.cend(), [&](const QString& start) {
-            return start.startsWith(first, Qt::CaseInsensitive);
-        }) || std::any_of(m_anchoredPatterns.cbegin(), m_anchoredPatterns.cend(), [&](const QRegularExpression& re) {
-            return re.match(first, 0, QRegularExpression::PartialPreferCompleteMatch).hasPartialMatch()
-                || re.match(first).hasMatch();
-        });
+        Anchored& anchored = m_anchoredByFirst[c];
+        for (const QString& start : std::as_const(m_anchoredStarts))
+            if (start.startsWith(first, Qt::CaseInsensitive))
+                anchored.starts.append(start);
+        for (const QRegularExpression& re : std::as_const(m_anchoredPatterns))
+            if (re.match(first, 0, QRegularExpression::PartialPreferCompleteMatch).hasPartialMatch()
+                || re.match(first).hasMatch())
+                anchored.patterns.append(re);
     }
     m_riskyEndings.removeDuplicates();
 }
@@ -56,12 +58,13 @@ TypeDescriptions::TypeDescriptions()
 bool TypeDescriptions::needsOwnAnswer(const QString& fileName) const
 {
     const char16_t first = fileName.isEmpty() ? 0 : fileName.front().unicode();
-    if (first < m_anchoredFirst.size() && !m_anchoredFirst[first])
-        return endsRiskily(fileName);
-    for (const QString& start : m_anchoredStarts)
+    const bool ascii = first < m_anchoredByFirst.size();
+    const QStringList& starts = ascii ? m_anchoredByFirst[first].starts : m_anchoredStarts;
+    const QList<QRegularExpression>& patterns = ascii ? m_anchoredByFirst[first].patterns : m_anchoredPatterns;
+    for (const QString& start : starts)
         if (fileName.startsWith(start, Qt::CaseInsensitive))
             return true;
-    for (const QRegularExpression& pattern : m_anchoredPatterns)
+    for (const QRegularExpression& pattern : patterns)
         if (pattern.match(fileName).hasMatch())
             return true;
     return endsRiskily(fileName);
@@ -83,15 +86,26 @@ QString TypeDescriptions::lookUp(const QString& fileName)
     return *comment;
 }
 
+void TypeDescriptions::followLocale()
+{
+    const QLocale locale;
+    if (locale == m_locale)
+        return;
+    m_locale = locale;
+    m_byTail.clear();
+    m_comments.clear();
+    m_folder = m_database.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+}
+
 QString TypeDescriptions::forName(const QString& fileName)
 {
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
     if (dot < 0 || needsOwnAnswer(fileName))
         return lookUp(fileName);
-    const QString tail = fileName.mid(dot);
-    if (const auto known = m_byTail.constFind(tail); known != m_byTail.cend())
-        return *known;
+    const QStringView tail = QStringView(fileName).sliced(dot);
+    if (const auto known = m_byTail.find(tail); known != m_byTail.end())
+        return known->second;
     const QString description = lookUp(fileName);
-    m_byTail.insert(tail, description);
+    m_byTail.emplace(tail.toString(), description);
     return description;
 }

@@ -13,23 +13,48 @@ constexpr std::array<const char*, 5> conditionNames { "nameContains", "nameIs", 
 
 } // namespace
 
+const QString& NameForms::clashForm()
+{
+    if (!m_clashForm)
+        m_clashForm = NameRules::clashForm(m_name);
+    return *m_clashForm;
+}
+
+const QString& NameForms::extensionClashForm()
+{
+    if (!m_extensionClashForm)
+        m_extensionClashForm = NameRules::clashForm(FileCategories::pathExtension(m_name));
+    return *m_extensionClashForm;
+}
+
 bool CustomRule::matches(const QString& name, const QStringList& tags) const
+{
+    const auto wanted = needle();
+    NameForms forms(name);
+    return wanted && matches(*wanted, forms, tags);
+}
+
+std::optional<QString> CustomRule::needle() const
 {
     QString needle = trimmedOfSpacesAndTabs(value);
     if (condition == Condition::extensionIs && needle.startsWith(QLatin1Char('.')))
         needle.remove(0, 1);
     if (!enabled || needle.isEmpty())
-        return false;
-    needle = NameRules::clashForm(needle);
+        return std::nullopt;
+    return NameRules::clashForm(needle);
+}
+
+bool CustomRule::matches(const QString& needle, NameForms& name, const QStringList& tags) const
+{
     switch (condition) {
     case Condition::nameContains:
-        return NameRules::clashForm(name).contains(needle);
+        return name.clashForm().contains(needle);
     case Condition::nameIs:
-        return NameRules::clashForm(name) == needle;
+        return name.clashForm() == needle;
     case Condition::nameBegins:
-        return NameRules::clashForm(name).startsWith(needle);
+        return name.clashForm().startsWith(needle);
     case Condition::extensionIs:
-        return NameRules::clashForm(FileCategories::pathExtension(name)) == needle;
+        return name.extensionClashForm() == needle;
     case Condition::hasTag:
         for (const QString& tag : tags)
             if (NameRules::clashForm(tag) == needle)

@@ -13,6 +13,24 @@
 // not a string.
 using ScreenshotNameSource = std::function<std::optional<QString>()>;
 
+// A file name and the clash forms that rules compare with, each made once, on first use.
+class NameForms
+{
+public:
+    explicit NameForms(QString name)
+        : m_name(std::move(name))
+    {
+    }
+    const QString& name() const { return m_name; }
+    const QString& clashForm();
+    const QString& extensionClashForm();
+
+private:
+    QString m_name;
+    std::optional<QString> m_clashForm;
+    std::optional<QString> m_extensionClashForm;
+};
+
 // One user rule of the tidy: files whose name or tags meet the condition go to `fold`.
 struct CustomRule {
     enum class Condition {
@@ -33,6 +51,13 @@ struct CustomRule {
 
     // Whether the rule claims a file with this name (one whole path component) and these tags.
     bool matches(const QString& name, const QStringList& tags) const;
+
+    // What matching compares with: the value trimmed of spaces and tabs (an extension without
+    // its leading dot), in clash form. Absent when the rule is off or the value empty.
+    std::optional<QString> needle() const;
+
+    // `matches` with the needle made beforehand, for testing many files against one rule.
+    bool matches(const QString& needle, NameForms& name, const QStringList& tags) const;
 
     // Whether matching needs the file's tags at all.
     bool needsTags() const { return enabled && condition == Condition::hasTag; }

@@ -211,7 +211,8 @@ namespace
                             + QRegularExpression::wildcardToRegularExpression(
                                 pattern, QRegularExpression::UnanchoredWildcardConversion)
                             + QLatin1Char(')'));
-            if (!anchored.isEmpty()) {
+            m_anyAnchored = !anchored.isEmpty();
+            if (m_anyAnchored) {
                 // One anchored alternation lets the matcher reject most names at their first character.
                 m_anchored.setPattern(QRegularExpression::anchoredPattern(anchored.join(QLatin1Char('|'))));
                 m_anchored.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
@@ -226,30 +227,31 @@ namespace
             }
         }
 
-        std::optional<FileCategory> category(const QString& fileName)
+        // The answer for a name that passed the extension steps, and whether every name with
+        // the same text from its first dot on shares it.
+        std::pair<std::optional<FileCategory>, bool> category(const QString& fileName)
         {
             if (mayBeAnchored(fileName))
-                return ask(fileName);
+                return { ask(fileName), false };
             const QString shared = QLatin1Char('x') + fileName.mid(fileName.indexOf(QLatin1Char('.')));
             {
                 const QMutexLocker lock(&m_mutex);
                 if (const auto found = m_answers.constFind(shared); found != m_answers.cend())
-                    return *found;
+                    return { *found, true };
             }
             if (mayBeAnchored(shared))
-                return ask(fileName);
+                return { ask(fileName), false };
             const auto answer = ask(shared);
             const QMutexLocker lock(&m_mutex);
             if (m_answers.size() >= 4096)
                 m_answers.clear();
             m_answers.insert(shared, answer);
-            return answer;
+            return { answer, true };
         }
 
-    private:
         bool mayBeAnchored(const QString& name) const
         {
-            if (name.isEmpty() || m_anchored.pattern().isEmpty())
+            if (name.isEmpty() || !m_anyAnchored)
                 return false;
             const char16_t first = name.front().unicode();
             if (first < m_startsAnchored.size() && !m_startsAnchored[first])
@@ -257,6 +259,7 @@ namespace
             return m_anchored.match(name).hasMatch();
         }
 
+    private:
         std::optional<FileCategory> ask(const QString& fileName) const
         {
             const QMimeType type = m_database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
@@ -267,10 +270,34 @@ namespace
 
         QMimeDatabase m_database;
         QRegularExpression m_anchored;
+        bool m_anyAnchored = false;
         std::array<bool, 128> m_startsAnchored {};
         QMutex m_mutex;
         QHash<QString, std::optional<FileCategory>> m_answers;
     };
+
+    TypeAnswers& typeAnswers()
+    {
+        static TypeAnswers answers;
+        return answers;
+    }
+
+    struct Decision {
+        std::optional<FileCategory> category;
+        bool fromExtension = false; // decided from the extension alone, before the type database
+        bool shared = false; // every name with the same text from its first dot on has this answer
+    };
+
+    Decision decide(const QString& fileName)
+    {
+        const QString extension = pathExtension(fileName).toLower();
+        if (extension.isEmpty() || leftAlone().contains(extension))
+            return { std::nullopt, true, true };
+        if (const auto found = explicitExtensions().constFind(extension); found != explicitExtensions().cend())
+            return { *found, true, true };
+        const auto [category, shared] = typeAnswers().category(fileName);
+        return { category, false, shared };
+    }
 
 } // namespace
 
@@ -313,13 +340,26 @@ QString pathExtension(const QString& fileName)
 
 std::optional<FileCategory> category(const QString& fileName)
 {
-    const QString extension = pathExtension(fileName).toLower();
-    if (extension.isEmpty() || leftAlone().contains(extension))
-        return std::nullopt;
-    if (const auto found = explicitExtensions().constFind(extension); found != explicitExtensions().cend())
-        return *found;
-    static TypeAnswers answers;
-    return answers.category(fileName);
+    return decide(fileName).category;
+}
+
+std::optional<FileCategory> Memo::category(const QString& fileName)
+{
+    // A leading dot is no extension: such names share nothing with others of the same tail.
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return FileCategories::category(fileName);
+    const QStringView tail = QStringView(fileName).mid(dot);
+    if (const auto found = m_answers.find(tail); found != m_answers.end()) {
+        // The type database's answer does not hold for a name a whole-name pattern may match.
+        if (found->second.fromExtension || !typeAnswers().mayBeAnchored(fileName))
+            return found->second.category;
+        return FileCategories::category(fileName);
+    }
+    const Decision decision = decide(fileName);
+    if (decision.shared)
+        m_answers.emplace(tail.toString(), Answer { decision.category, decision.fromExtension });
+    return decision.category;
 }
 
 nlohmann::ordered_json toJson(FileCategory category)

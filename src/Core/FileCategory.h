@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Core/TextHash.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <unordered_map>
 
 // The kinds of file that tidying sorts into folds of their own, in the order the settings show them.
 enum class FileCategory {
@@ -43,6 +47,23 @@ QString pathExtension(const QString& fileName);
 // opened. Absent for names without an extension, disk images, installers, applications and
 // unknown types.
 std::optional<FileCategory> category(const QString& fileName);
+
+// The categories of many names, as `category` decides them, for one batch of names. Answers
+// are remembered by the text from a name's first dot on, which is all the decision reads for
+// nearly every name; the few names a whole-name pattern of the type database could match are
+// decided afresh.
+class Memo
+{
+public:
+    std::optional<FileCategory> category(const QString& fileName);
+
+private:
+    struct Answer {
+        std::optional<FileCategory> category;
+        bool fromExtension = false; // decided before the type database was asked
+    };
+    std::unordered_map<QString, Answer, TextHash, TextEqual> m_answers;
+};
 
 // A bare JSON string holding the raw value; any other value decodes to nothing.
 nlohmann::ordered_json toJson(FileCategory category);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,11 @@ QByteArray encodedPath(const QUrl& url)
 
 std::optional<QString> decodedName(const char* name)
 {
-    const QByteArray bytes(name);
+    // ASCII decodes to itself and back: most names need no round trip.
+    const size_t length = std::strlen(name);
+    if (std::all_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(name, static_cast<qsizetype>(length));
+    const QByteArray bytes(name, static_cast<qsizetype>(length));
     QString decoded = QFile::decodeName(bytes);
     if (QFile::encodeName(decoded) != bytes)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Core/FoldStore.h"
 
+#include "Core/FileUrl.h"
+#include "Core/FreeName.h"
 #include "Core/HiddenList.h"
 #include "Core/NameRules.h"
 
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -50,6 +53,16 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
+// Plain ASCII decodes to itself in any encoding; only other names need the round trip that
+// leaves out names that do not survive it.
+std::optional<QString> decoded(const char* raw)
+{
+    const size_t length = std::strlen(raw);
+    if (std::all_of(raw, raw + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(raw, qsizetype(length));
+    return FileOps::decodedName(raw);
+}
+
 // The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
 std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
 {
@@ -77,7 +90,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
         if (visibleOnly
             && (raw[0] == '.' || hidden.contains(QByteArray::fromRawData(raw, qsizetype(std::strlen(raw))))))
             continue;
-        if (auto name = FileOps::decodedName(raw))
+        if (auto name = decoded(raw))
             names.append(std::move(*name));
         errno = 0;
     }
@@ -128,7 +141,7 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     QList<QUrl> entries;
     entries.reserve(names->size());
     for (const QString& name : *names)
-        entries.append(QUrl::fromLocalFile(base + name));
+        entries.append(FileUrl::of(base + name));
     return entries;
 }
 
@@ -171,18 +184,7 @@ std::expected<Fold, BrimcoveError> FoldStore::createFold(const QString& typed, c
 
     const QString base = sanitised(typed).value_or(QStringLiteral("Fold"));
     const QUrl root = paths.foldsRoot();
-    QUrl url;
-    for (int n = 1;; ++n) {
-        const QString candidate = NameRules::candidate(base, n);
-        url = appended(root, candidate);
-        if (FileOps::info(url))
-            continue;
-        const QString clash = NameRules::clashForm(candidate);
-        if (reserved.contains(clash))
-            continue;
-        reserved.insert(clash);
-        break;
-    }
+    const QUrl url = freeName(root, base, false, reserved);
     if (auto made = paths.ensureFoldFolder(url); !made) {
         if (const auto* own = std::get_if<BrimcoveError>(&made.error()))
             return std::unexpected(*own);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-// The file mover's free-name search: the name itself, then " 2", " 3", ... (before the
+// The free-name search of folds and moved items: the name itself, then " 2", " 3", ... (before the
 // extension when the name may be split), skipping names taken on disk and names whose
 // clash form is already reserved. The answer's clash form is added to `reserved`.
 QUrl freeName(const QUrl& folder, const QString& name, bool splitExtension, QSet<QString>& reserved);

@@ -1,9 +1,11 @@
 #include "Core/NameRules.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace NameRules
@@ -66,7 +68,20 @@ std::optional<QString> sanitised(const QString& typed)
 
 QString clashForm(const QString& name)
 {
-    return name.normalized(QString::NormalizationForm_C).toLower();
+    // ASCII is already composed and lower-cases within itself: most names skip the Unicode tables.
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.normalized(QString::NormalizationForm_C).toLower();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString lower = name;
+    for (QChar& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return lower;
 }
 
 bool canonicallyEqual(const QString& a, const QString& b)
@@ -97,13 +112,45 @@ bool FinderOrder::lessThan(const QString& a, const QString& b) const
     return m_collator.compare(a, b) < 0;
 }
 
+struct FinderKeys::Store {
+    // Enough for every name of a large set of folds; past it the store is emptied and refilled.
+    static constexpr qsizetype bound = 1 << 15;
+
+    QLocale locale;
+    std::optional<FinderOrder> order;
+    QHash<QString, QCollatorSortKey> keys;
+};
+
+FinderKeys::FinderKeys()
+    : m_store([]() -> Store& {
+        thread_local Store store;
+        return store;
+    }())
+{
+    const QLocale locale;
+    if (m_store.order && m_store.locale == locale)
+        return;
+    m_store.keys.clear();
+    m_store.locale = locale;
+    m_store.order.emplace();
+}
+
+QCollatorSortKey FinderKeys::key(const QString& name)
+{
+    if (const auto known = m_store.keys.constFind(name); known != m_store.keys.cend())
+        return *known;
+    if (m_store.keys.size() >= Store::bound)
+        m_store.keys.clear();
+    return *m_store.keys.emplace(name, m_store.order->sortKey(name));
+}
+
 void sortInFinderOrder(QStringList& names)
 {
-    const FinderOrder order;
+    FinderKeys finder;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(names.size()));
     for (const QString& name : names)
-        keys.push_back(order.sortKey(name));
+        keys.push_back(finder.key(name));
     std::vector<qsizetype> index(static_cast<size_t>(names.size()));
     std::iota(index.begin(), index.end(), 0);
     std::stable_sort(index.begin(), index.end(), [&](qsizetype a, qsizetype b) {

@@ -38,6 +38,21 @@ private:
     QCollator m_collator;
 };
 
+// Finder-order sort keys remembered by name, one store per thread: a key depends on the text
+// and the locale alone, computing one costs more than looking it up, and every refresh sorts
+// the same names again. The store starts afresh when the default locale has changed and when
+// it grows past a bound.
+class FinderKeys
+{
+public:
+    FinderKeys();
+    QCollatorSortKey key(const QString& name);
+
+private:
+    struct Store;
+    Store& m_store;
+};
+
 // Sorts names stably in Finder order (equal names keep their listing order).
 void sortInFinderOrder(QStringList& names);
 

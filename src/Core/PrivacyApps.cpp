@@ -1,12 +1,14 @@
 #include "Core/PrivacyApps.h"
 
+#include "Core/Words.h"
+
 namespace PrivacyApps
 {
 
 Addition add(const QStringList& apps, const std::optional<QString>& identifier, const QString& name, const QString& own)
 {
     if (!identifier || identifier->isEmpty())
-        return { apps, QStringLiteral("“%1” has no bundle identifier, so Brimcove cannot recognise it.").arg(name) };
+        return { apps, QStringLiteral("“%1” has no %2, so Brimcove cannot recognise it.").arg(name, Words::applicationId) };
     if (*identifier == own)
         return { apps, QStringLiteral("Brimcove cannot hide the desktop for itself.") };
     if (apps.contains(*identifier))

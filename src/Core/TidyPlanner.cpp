@@ -4,16 +4,18 @@
 #include "Core/FileFacts.h"
 #include "Core/FileOps.h"
 #include "Core/FileTags.h"
+#include "Core/FileUrl.h"
 #include "Core/HiddenList.h"
 #include "Core/NameRules.h"
+#include "Core/TextHash.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -48,43 +50,94 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// The text after the last "." of a name, as FileCategories::pathExtension takes it.
+QStringView extensionOf(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return {};
+    return name.mid(dot + 1);
+}
+
+bool isInProgress(QStringView extension, Qt::CaseSensitivity sensitivity)
+{
+    if (extension.isEmpty())
+        return false;
+    const bool ascii = std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (sensitivity == Qt::CaseInsensitive && !ascii)
+        return TidyPlanner::inProgress().contains(extension.toString().toLower());
+    // For ASCII, ignoring case is lower-casing; comparing in place spares a string per name.
+    static const QStringList words = TidyPlanner::inProgress().values();
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) {
+        return word.size() == extension.size() && extension.compare(word, sensitivity) == 0;
+    });
+}
+
 // What can be told from a name alone: not hidden by a leading dot, not an unfinished download.
 bool movableName(const QString& name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
-        && !TidyPlanner::inProgress().contains(FileCategories::pathExtension(name).toLower());
+        && !isInProgress(extensionOf(name), Qt::CaseInsensitive);
 }
+
+struct Entry {
+    QByteArray raw;
+    QString name;
+};
 
 // The names that unfinished downloads on the listing belong to: "report.pdf" for
 // "report.pdf.part". Such a file stays while its download lies beside it.
-QSet<QString> namesBeingDownloaded(const QList<std::pair<QByteArray, QString>>& entries)
+QSet<QString> namesBeingDownloaded(const QList<Entry>& entries)
 {
     QSet<QString> names;
-    for (const auto& entry : entries) {
-        const QString& name = entry.second;
-        const QString extension = FileCategories::pathExtension(name);
-        if (!extension.isEmpty() && TidyPlanner::inProgress().contains(extension))
-            names.insert(name.chopped(extension.size() + 1));
+    for (const Entry& entry : entries) {
+        const QStringView extension = extensionOf(entry.name);
+        if (isInProgress(extension, Qt::CaseSensitive))
+            names.insert(entry.name.chopped(extension.size() + 1));
     }
     return names;
 }
 
-// The fold names of the rules, sanitised once per plan.
-struct RuleFolds {
-    QList<std::optional<QString>> custom;
-    std::optional<QString> sweep;
-    bool tagsNeeded = false;
-
-    explicit RuleFolds(const TidyRules& rules)
+// The folds of one plan, each named once: the custom rules' folds, the sweep's, then the
+// categories' in their order. Rules whose fold sanitises to nothing have none.
+class PlanFolds
+{
+public:
+    explicit PlanFolds(const TidyRules& rules)
     {
         for (const CustomRule& rule : rules.custom) {
-            custom.append(rule.enabled ? NameRules::sanitised(rule.fold) : std::nullopt);
-            tagsNeeded = tagsNeeded || (rule.needsTags() && custom.back());
+            const auto fold = rule.enabled ? NameRules::sanitised(rule.fold) : std::nullopt;
+            m_names.append(fold.value_or(QString()));
+            m_needles.append(fold ? rule.needle() : std::nullopt);
+            m_tagsNeeded = m_tagsNeeded || (rule.needsTags() && fold);
         }
         if (rules.sweep.enabled)
-            sweep = NameRules::sanitised(rules.sweep.fold);
-        tagsNeeded = tagsNeeded || (sweep && rules.sweep.needsTags());
+            m_sweep = NameRules::sanitised(rules.sweep.fold);
+        m_names.append(m_sweep.value_or(QString()));
+        m_tagsNeeded = m_tagsNeeded || (m_sweep && rules.sweep.needsTags());
+        for (FileCategory category : FileCategories::allCases()) {
+            m_names.append(FileCategories::title(category));
+            m_enabled.append(rules.enabled.contains(category));
+        }
     }
+
+    // The needle of each custom rule that can claim files.
+    const QList<std::optional<QString>>& needles() const { return m_needles; }
+    bool hasSweep() const { return m_sweep.has_value(); }
+    bool tagsNeeded() const { return m_tagsNeeded; }
+    bool enabled(FileCategory category) const { return m_enabled[static_cast<qsizetype>(category)]; }
+
+    qsizetype size() const { return m_names.size(); }
+    const QString& name(qsizetype fold) const { return m_names[fold]; }
+    qsizetype sweep() const { return m_needles.size(); }
+    qsizetype of(FileCategory category) const { return sweep() + 1 + static_cast<qsizetype>(category); }
+
+private:
+    QList<QString> m_names;
+    QList<std::optional<QString>> m_needles;
+    std::optional<QString> m_sweep;
+    QList<bool> m_enabled; // by category, in their order
+    bool m_tagsNeeded = false;
 };
 
 // Tags read at most once per file, and only when a rule asks for them.
@@ -107,23 +160,36 @@ private:
     std::optional<QStringList> m_tags;
 };
 
-std::optional<QString> chooseFold(const TidyRules& rules, const RuleFolds& folds, const QString& name,
-    const FileFacts& facts, LazyTags& tags, const QDateTime& now)
+// The fold a file goes to, first match winning; absent when nothing claims it.
+std::optional<qsizetype> chooseFold(const TidyRules& rules, const PlanFolds& folds, NameForms& name,
+    const FileFacts& facts, LazyTags& tags, FileCategories::Memo& categories, const QDateTime& now)
 {
     static const QStringList noTags;
     for (qsizetype i = 0; i < rules.custom.size(); ++i) {
         const CustomRule& rule = rules.custom[i];
-        if (folds.custom[i] && rule.matches(name, rule.needsTags() ? tags.get() : noTags))
-            return folds.custom[i];
+        if (const auto& needle = folds.needles()[i];
+            needle && rule.matches(*needle, name, rule.needsTags() ? tags.get() : noTags))
+            return i;
     }
-    if (folds.sweep) {
+    if (folds.hasSweep()) {
         const QList<std::optional<QDateTime>> touches { facts.modified, facts.added, facts.accessed };
         if (rules.sweep.applies(rules.sweep.needsTags() ? tags.get() : noTags, touches, now))
-            return folds.sweep;
+            return folds.sweep();
     }
-    if (const auto category = FileCategories::category(name); category && rules.enabled.contains(*category))
-        return FileCategories::title(*category);
+    if (const auto category = categories.category(name.name()); category && folds.enabled(*category))
+        return folds.of(*category);
     return std::nullopt;
+}
+
+// A clash form as a set member, hashed like TextHash: qHash costs more per short name.
+struct ClashKey {
+    QString text;
+    bool operator==(const ClashKey&) const = default;
+};
+
+size_t qHash(const ClashKey& key, size_t seed = 0) noexcept
+{
+    return TextHash {}(key.text) ^ seed;
 }
 
 // The names given out per fold in one plan, keyed by the fold's clash form and seeded with
@@ -131,46 +197,57 @@ std::optional<QString> chooseFold(const TidyRules& rules, const RuleFolds& folds
 class ReservedNames
 {
 public:
-    explicit ReservedNames(QString foldsRoot)
+    // `expected` holds how many names each fold is to receive.
+    ReservedNames(QString foldsRoot, const PlanFolds& folds, std::vector<qsizetype> expected)
         : m_root(std::move(foldsRoot))
+        , m_folds(folds)
+        , m_expected(std::move(expected))
+        , m_states(static_cast<size_t>(folds.size()))
     {
     }
 
-    // The path of the first free candidate for `name` in `fold`, now reserved.
-    QString take(const QString& fold, const QString& name)
+    // The path of the first free candidate for the name in the fold, now reserved.
+    QString take(qsizetype fold, NameForms& name)
     {
-        Fold& state = foldNamed(fold);
-        QSet<QString>& reserved = *state.reserved;
+        Fold& state = foldAt(fold);
+        Names& reserved = *state.reserved;
         for (int n = 1;; ++n) {
-            QString path = joined(state.folder, NameRules::candidate(name, n, true));
+            const QString candidate = n == 1 ? name.name() : NameRules::candidate(name.name(), n, true);
+            QString path = state.prefix + candidate;
             if (!state.listed && FileOps::info(QUrl::fromLocalFile(path)))
                 continue;
             const qsizetype before = reserved.size();
-            reserved.insert(NameRules::clashForm(QStringView(path).mid(state.folder.size() + 1).toString()));
+            reserved.insert({ n == 1 ? name.clashForm() : NameRules::clashForm(candidate) });
             if (reserved.size() != before)
                 return path;
         }
     }
 
 private:
+    using Names = QSet<ClashKey>;
+
     struct Fold {
-        QString folder;
-        QSet<QString>* reserved = nullptr; // shared by the folds of one clash form
+        QString prefix; // the fold folder's path and a "/"
+        Names* reserved = nullptr; // shared by the folds of one clash form
         bool listed = false; // false when the folder exists but could not be listed
     };
 
-    Fold& foldNamed(const QString& fold)
+    Fold& foldAt(qsizetype fold)
     {
-        if (const auto found = m_folds.find(fold); found != m_folds.end())
-            return *found;
-        Fold state { joined(m_root, fold), &m_reserved[NameRules::clashForm(fold)] };
-        state.listed = seed(state.folder, *state.reserved);
-        return *m_folds.insert(fold, std::move(state));
+        auto& state = m_states[static_cast<size_t>(fold)];
+        if (!state) {
+            const QString& name = m_folds.name(fold);
+            const QString folder = joined(m_root, name);
+            state = Fold { joined(folder, QString()), &m_reserved[NameRules::clashForm(name)] };
+            state->listed = seed(folder, *state->reserved);
+            state->reserved->reserve(state->reserved->size() + m_expected[static_cast<size_t>(fold)]);
+        }
+        return *state;
     }
 
     // Adds the clash forms of the folder's entries; false when it exists but cannot be
     // listed, so that each candidate is then looked up on its own.
-    static bool seed(const QString& folder, QSet<QString>& reserved)
+    static bool seed(const QString& folder, Names& reserved)
     {
         const QByteArray path = QFile::encodeName(folder);
         const Directory directory(::opendir(path.constData()));
@@ -181,18 +258,20 @@ private:
             return false;
         for (const QByteArray& raw : *names)
             if (const auto name = FileOps::decodedName(raw.constData()))
-                reserved.insert(NameRules::clashForm(*name));
+                reserved.insert({ NameRules::clashForm(*name) });
         return true;
     }
 
     QString m_root;
-    std::unordered_map<QString, QSet<QString>> m_reserved;
-    QHash<QString, Fold> m_folds;
+    const PlanFolds& m_folds;
+    std::vector<qsizetype> m_expected;
+    std::vector<std::optional<Fold>> m_states;
+    std::unordered_map<QString, Names, TextHash, TextEqual> m_reserved;
 };
 
 struct Candidate {
-    QString name;
-    QString fold;
+    NameForms name;
+    qsizetype fold;
 };
 
 } // namespace
@@ -224,7 +303,7 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     const QSet<QByteArray> hidden = HiddenList::read(desktopFd);
 
     // Names that do not survive decoding cannot be rebuilt into paths: they are left out.
-    QList<std::pair<QByteArray, QString>> entries;
+    QList<Entry> entries;
     entries.reserve(rawNames->size());
     for (const QByteArray& raw : *rawNames)
         if (auto name = FileOps::decodedName(raw.constData()))
@@ -233,41 +312,51 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
 
     // The cheap tests run first; the outcome is the same as choosing the fold first, since
     // choosing reads nothing but the name, the tags and the dates.
-    const RuleFolds folds(rules);
+    const PlanFolds folds(rules);
+    FileCategories::Memo categories;
     const QByteArray desktopPrefix = desktopPath.endsWith('/') ? desktopPath : desktopPath + '/';
     QList<Candidate> candidates;
-    for (const auto& [raw, name] : entries) {
-        if (!movableName(name) || hidden.contains(raw) || downloading.contains(name))
+    candidates.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        if (!movableName(entry.name) || hidden.contains(entry.raw) || downloading.contains(entry.name))
             continue;
-        const auto facts = FileFacts::read(desktopFd, raw.constData());
+        const auto facts = FileFacts::read(desktopFd, entry.raw.constData());
         if (!facts || !facts->isRegularFile())
             continue;
         if (addedAfter && !isNew(facts->added, facts->created, *addedAfter))
             continue;
-        LazyTags tags(folds.tagsNeeded ? desktopPrefix + raw : QByteArray());
-        if (auto fold = chooseFold(rules, folds, name, *facts, tags, now))
-            candidates.append({ name, std::move(*fold) });
+        LazyTags tags(folds.tagsNeeded() ? desktopPrefix + entry.raw : QByteArray());
+        NameForms name(entry.name);
+        if (const auto fold = chooseFold(rules, folds, name, *facts, tags, categories, now))
+            candidates.append({ std::move(name), *fold });
     }
 
+    // Only the names that move are put in order: sort keys are the dearest step per name.
     const NameRules::FinderOrder order;
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(candidates.size()));
-    for (qsizetype i = 0; i < candidates.size(); ++i)
-        keys.emplace_back(order.sortKey(candidates[i].name), i);
-    std::stable_sort(
-        keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    for (const Candidate& candidate : candidates)
+        keys.push_back(order.sortKey(candidate.name.name()));
+    std::vector<qsizetype> sorted(keys.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&keys](qsizetype a, qsizetype b) {
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+    });
 
-    const QString foldsRoot = FileOps::localPath(paths.foldsRoot());
-    ReservedNames reserved(foldsRoot);
+    const QString desktopFolder = joined(desktop, QString());
+    std::vector<qsizetype> expected(static_cast<size_t>(folds.size()));
+    for (const Candidate& candidate : candidates)
+        ++expected[static_cast<size_t>(candidate.fold)];
+    ReservedNames reserved(FileOps::localPath(paths.foldsRoot()), folds, std::move(expected));
     QList<PlannedMove> moves;
     moves.reserve(candidates.size());
-    for (const auto& key : keys) {
-        const Candidate& candidate = candidates[key.second];
-        QUrl source = QUrl::fromLocalFile(joined(desktop, candidate.name));
+    for (const qsizetype index : sorted) {
+        Candidate& candidate = candidates[index];
+        QUrl source = FileUrl::of(desktopFolder + candidate.name.name());
         if (isStable && !isStable(source))
             continue;
-        moves.append(
-            { std::move(source), QUrl::fromLocalFile(reserved.take(candidate.fold, candidate.name)), candidate.fold });
+        moves.append({ std::move(source), FileUrl::of(reserved.take(candidate.fold, candidate.name)),
+            folds.name(candidate.fold) });
     }
     return moves;
 }

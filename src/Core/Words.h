@@ -21,5 +21,7 @@ inline const QString checkAccess = QStringLiteral("Check that Brimcove may acces
 // own permissions, and desktop clicks and hot keys need only an X11 session.
 inline const QString filesAccessHint = QStringLiteral("Check the folder’s permissions in your file manager");
 inline const QString accessibilityHint = QStringLiteral("Desktop clicks and hot keys need an X11 session");
+// Replaces "bundle identifier": applications here are known by their desktop-file ID.
+inline const QString applicationId = QStringLiteral("application ID");
 
 } // namespace Words

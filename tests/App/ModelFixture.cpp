@@ -92,6 +92,10 @@ AppModel& ModelFixture::makeModel(bool started)
         domain.get(),
         clock.scheduler(),
         [this](const QString& source, const QString& destination) {
+            const QString name = QFileInfo(source).fileName();
+            renameSources.append(name);
+            if (renameErrors.contains(name))
+                return renameErrors.value(name);
             const int result = FileOps::exclusiveRename(source, destination);
             if (afterRename)
                 afterRename();

@@ -130,6 +130,8 @@ protected:
     int watchersMade = 0;
     QHash<QString, int> refusals;
     std::function<void()> afterRename; // runs after every rename the model makes
+    QHash<QString, int> renameErrors; // source file name -> the error its renames fail with
+    QStringList renameSources; // the file name of every rename's source, in order
     QStringList trashed;
     QHash<QString, QString> trashRefusals; // file name -> reason
     std::unique_ptr<AppModel> model;

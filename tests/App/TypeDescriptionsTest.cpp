@@ -1,5 +1,6 @@
 #include "App/TypeDescriptions.h"
 
+#include <QLocale>
 #include <QMimeDatabase>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,25 @@ TEST(TypeDescriptionsTest, RememberedAnswersMatchTheTypeDatabase)
             EXPECT_EQ(types.forName(name), database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment())
                 << name.toStdString();
     EXPECT_EQ(types.forFolder(), database.mimeTypeForName(QStringLiteral("inode/directory")).comment());
+}
+
+// Descriptions are in the locale's language, so remembered ones are dropped when it changes.
+TEST(TypeDescriptionsTest, RememberedAnswersFollowTheLocale)
+{
+    const QLocale previous;
+    const QMimeDatabase database;
+    TypeDescriptions types;
+    for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
+             QLocale(QLocale::French), QLocale(QLocale::English, QLocale::UnitedStates) }) {
+        QLocale::setDefault(locale);
+        types.followLocale();
+        for (const QString& name : { QStringLiteral("photo.png"), QStringLiteral("notes.txt") })
+            EXPECT_EQ(types.forName(name), database.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment())
+                << locale.name().toStdString() << ' ' << name.toStdString();
+        EXPECT_EQ(types.forFolder(), database.mimeTypeForName(QStringLiteral("inode/directory")).comment())
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(previous);
 }
 
 } // namespace

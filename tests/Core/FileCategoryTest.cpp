@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -62,6 +64,24 @@ TEST(FileCategoryTest, ExplicitListsAndLeftAloneComeBeforeTheDatabase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileCategories::category(QString::fromUtf8(c.name)), c.expected) << c.name;
+}
+
+TEST(FileCategoryTest, AMemoAgreesWithEachNameDecidedAlone)
+{
+    // Names sharing the text from their first dot, some of which a whole-name pattern of the
+    // database matches, in both orders: a remembered answer must never leak to another name.
+    QStringList names { QStringLiteral("a.txt"), QStringLiteral("CMakeLists.txt"), QStringLiteral("meson.build"),
+        QStringLiteral("other.build"), QStringLiteral("SConscript.py"), QStringLiteral("tool.py"),
+        QStringLiteral("123.vdr"), QStringLiteral("abc.vdr"), QStringLiteral("pom.xml"), QStringLiteral("a.xml"),
+        QStringLiteral("core"), QStringLiteral("makefile"), QStringLiteral(".hidden.png"), QStringLiteral("x.png"),
+        QStringLiteral(".png"), QStringLiteral("trail."), QStringLiteral("A.TAR.GZ"), QStringLiteral("b.tar.gz"),
+        QStringLiteral("Installer.pkg"), QStringLiteral("report.PDF"), QStringLiteral("x.qqzzx") };
+    for (int pass = 0; pass < 2; ++pass) {
+        FileCategories::Memo memo;
+        for (const QString& name : names)
+            EXPECT_EQ(memo.category(name), FileCategories::category(name)) << name.toStdString();
+        std::reverse(names.begin(), names.end());
+    }
 }
 
 TEST(FileCategoryTest, CasesTitlesAndStoredForms)

@@ -259,6 +259,7 @@ TEST_F(FileOpsTest, NamesThatDoNotSurviveDecodingAreRefused)
 {
     EXPECT_EQ(FileOps::decodedName("Résumé.pdf"), QStringLiteral("Résumé.pdf"));
     EXPECT_FALSE(FileOps::decodedName("bad\xff.txt"));
+    EXPECT_EQ(FileOps::decodedName("plain name\t.txt"), QStringLiteral("plain name\t.txt"));
 }
 
 } // namespace

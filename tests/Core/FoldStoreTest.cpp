@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -126,6 +127,30 @@ TEST_F(FoldStoreTest, VisibleEntriesKeepLinksAndLeaveOutHiddenAndUndecodableName
     for (const char* name : { "a 9.txt", "a 10.txt", "b.txt", "Dangling", "Sub" })
         expected.append(foldUrl(QStringLiteral("Work/") + QString::fromUtf8(name)));
     EXPECT_EQ(*entries, expected);
+}
+
+// Entry URLs are built without QUrl::fromLocalFile where that is safe; they must still be the
+// very URLs it gives, for names that need escaping too, and in a folder whose path needs it.
+TEST_F(FoldStoreTest, VisibleEntryUrlsAreTheLocalFileUrlsOfTheirPaths)
+{
+    const QStringList names = { QStringLiteral("plain.txt"), QStringLiteral("100% done.txt"),
+        QStringLiteral("a%20b.txt"), QStringLiteral("Hash#and?mark.txt"), QStringLiteral("[x] {y} ;z=1&2.txt"),
+        cafeComposed + QStringLiteral(".pdf"), QStringLiteral("\u65e5\u672c.txt"), QStringLiteral("tab\there") };
+    for (const QString& folder : { QStringLiteral("Work"), QStringLiteral("50% #1") }) {
+        for (const QString& name : names)
+            TreeBuilder(foldsRoot()).file(folder + QLatin1Char('/') + name);
+        const auto entries = FoldStore::visibleEntries(foldUrl(folder));
+        ASSERT_TRUE(entries.has_value()) << folder.toStdString();
+        QList<QUrl> expected;
+        for (const QString& name : names)
+            expected.append(QUrl::fromLocalFile(foldsRoot() + QLatin1Char('/') + folder + QLatin1Char('/') + name));
+        std::sort(expected.begin(), expected.end(), [](const QUrl& a, const QUrl& b) { return a.path() < b.path(); });
+        QList<QUrl> listed = *entries;
+        std::sort(listed.begin(), listed.end(), [](const QUrl& a, const QUrl& b) { return a.path() < b.path(); });
+        EXPECT_EQ(listed, expected) << folder.toStdString();
+        for (const QUrl& entry : listed)
+            EXPECT_EQ(entry.toString(), QUrl::fromLocalFile(entry.toLocalFile()).toString());
+    }
 }
 
 TEST_F(FoldStoreTest, VisibleEntriesFailWithACompleteSentence)

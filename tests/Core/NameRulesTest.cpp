@@ -36,6 +36,18 @@ TEST(NameRulesTest, ClashFormAndCanonicalEquality)
     EXPECT_FALSE(NameRules::canonicallyEqual(QStringLiteral("Work"), QStringLiteral("work")));
 }
 
+TEST(NameRulesTest, ClashFormOfAsciiFollowsTheUnicodeRules)
+{
+    QString everyAscii;
+    for (char16_t c = 1; c < 0x80; ++c)
+        everyAscii.append(QChar(c));
+    const QString cases[] = { everyAscii, QStringLiteral("File 12.PNG"), QStringLiteral("already lower"),
+        QStringLiteral(""), QStringLiteral("MIXED Caf\u00C9"), QStringLiteral("Kelvin \u212A") };
+    for (const QString& name : cases)
+        EXPECT_EQ(NameRules::clashForm(name), name.normalized(QString::NormalizationForm_C).toLower())
+            << name.toStdString();
+}
+
 TEST(NameRulesTest, Candidates)
 {
     EXPECT_EQ(NameRules::candidate(QStringLiteral("Fold"), 1), QStringLiteral("Fold"));
@@ -61,3 +73,27 @@ TEST(NameRulesTest, FinderOrderIsNumericAndCaseInsensitiveAlsoUnderTheCLocale)
 }
 
 } // namespace
+
+// Keys are remembered per name, but a change of locale must change the order with it: Swedish
+// puts "ö" after "z", German sorts it with "o".
+TEST(NameRulesTest, FinderOrderFollowsTheLocaleAfterItChanges)
+{
+    const QLocale previous;
+    const QString umlaut = QStringLiteral("\u00F6l");
+    const QString zed = QStringLiteral("zebra");
+    const struct {
+        QLocale locale;
+        QStringList expected;
+    } cases[] = {
+        { QLocale(QLocale::German, QLocale::Germany), { umlaut, zed } },
+        { QLocale(QLocale::Swedish, QLocale::Sweden), { zed, umlaut } },
+        { QLocale(QLocale::German, QLocale::Germany), { umlaut, zed } },
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        QStringList names = { zed, umlaut };
+        NameRules::sortInFinderOrder(names);
+        EXPECT_EQ(names, c.expected) << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(previous);
+}

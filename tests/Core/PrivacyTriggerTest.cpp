@@ -115,10 +115,10 @@ TEST(PrivacyTriggerTest, AddingAndRemovingListedApps)
             { { "org.example.Mail", "org.example.Chat" }, std::nullopt, true } },
         { "a duplicate is ignored without a note", QStringLiteral("org.example.Mail"), { apps, std::nullopt, false } },
         { "no identifier", std::nullopt,
-            { apps, QStringLiteral("“Chat.desktop” has no bundle identifier, so Brimcove cannot recognise it."),
+            { apps, QStringLiteral("“Chat.desktop” has no application ID, so Brimcove cannot recognise it."),
                 false } },
         { "an empty identifier", QString(),
-            { apps, QStringLiteral("“Chat.desktop” has no bundle identifier, so Brimcove cannot recognise it."),
+            { apps, QStringLiteral("“Chat.desktop” has no application ID, so Brimcove cannot recognise it."),
                 false } },
         { "this application", own, { apps, QStringLiteral("Brimcove cannot hide the desktop for itself."), false } },
     };

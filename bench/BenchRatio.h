@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Runs every registered benchmark and returns each one's time per iteration in seconds, so that
+// a ratio comes from this very run.
+inline std::map<std::string, double> runBenchmarks(int& argc, char** argv)
+{
+    class RecordingReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        std::map<std::string, double> seconds;
+
+        void ReportRuns(const std::vector<Run>& runs) override
+        {
+            for (const Run& run : runs)
+                if (run.iterations > 0)
+                    seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+            ConsoleReporter::ReportRuns(runs);
+        }
+    };
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.seconds;
+}
+
+// The floor the ratios are measured against: a bare readdir of a folder plus one statx per
+// entry. Returns how many entries are regular files, or -1 when the folder cannot be opened.
+inline long listAndStatFolder(const QByteArray& folder, unsigned mask = STATX_BASIC_STATS)
+{
+    DIR* directory = ::opendir(folder.constData());
+    if (!directory)
+        return -1;
+    long regular = 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        struct statx status {
+        };
+        if (::statx(::dirfd(directory), entry->d_name, AT_SYMLINK_NOFOLLOW, mask, &status) == 0
+            && S_ISREG(status.stx_mode))
+            ++regular;
+    }
+    ::closedir(directory);
+    return regular;
+}

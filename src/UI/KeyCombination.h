@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Core/HotKeyCombo.h"
+
+#include <optional>
+
+class QKeyEvent;
+
+// The stored combination a key press makes: its virtual key code and modifier mask. None for
+// a press of a modifier alone or of a key outside the keys a hot key can use.
+std::optional<HotKeyCombo> keyCombination(const QKeyEvent& event);
