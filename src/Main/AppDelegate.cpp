@@ -40,7 +40,7 @@ void AppDelegate::finishLaunching()
     m_icons.restoreIfOwned();
     m_widgets.restoreIfOwned();
     installSignalHandling();
-    m_closeKey = new CloseWindowKey(this);
+    new CloseWindowKey(this);
 
     auto made = m_setup.makeModel(m_icons, m_widgets);
     if (!made) {

@@ -15,7 +15,6 @@
 #include <memory>
 
 class AlertPresenter;
-class CloseWindowKey;
 class PreferencesDomain;
 class SignalRelay;
 
@@ -93,6 +92,5 @@ private:
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;
     std::unique_ptr<SignalRelay> m_signals;
-    CloseWindowKey* m_closeKey = nullptr;
     bool m_stopped = false;
 };
