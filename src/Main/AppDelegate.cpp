@@ -5,6 +5,7 @@
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
+#include "UI/HotKeyRecorderFilter.h"
 
 #include <QGuiApplication>
 
@@ -53,6 +54,11 @@ void AppDelegate::finishLaunching()
     installHooks(*model);
     m_model = std::move(model);
     AppModel::setShared(m_model.get());
+    // While a shortcut is being recorded, the recorder sees every key press of our windows first.
+    new HotKeyRecorderFilter(
+        { .isRecording = [model = m_model.get()] { return model->recording().has_value(); },
+            .keyDown = [model = m_model.get()](const HotKeyCombo& combo) { return model->recorderKeyDown(combo); } },
+        this);
 
     m_statusItem = new StatusItem(m_setup.statusItem, this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePanel);

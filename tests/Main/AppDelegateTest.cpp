@@ -249,6 +249,24 @@ TEST_F(AppDelegateTest, AClickOnTheStatusItemBringsTheModelUpToDate)
     EXPECT_EQ(delegate->model()->folds()[0].name, "Letters");
 }
 
+TEST_F(AppDelegateTest, WhileRecordingAShortcutTheRecorderTakesKeyPressesFirst)
+{
+    launch();
+    QWidget window;
+    window.show();
+    delegate->model()->startRecordingHotKey(HotKeyRole::raiseFolds);
+    // Control+Shift+R: Command or Control is all a shortcut needs.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&window, &press);
+    EXPECT_FALSE(delegate->model()->recording().has_value());
+    EXPECT_EQ(delegate->model()->combo(HotKeyRole::raiseFolds), (HotKeyCombo { 15, 0x1000 | 0x200 }));
+
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
+    QApplication::sendEvent(&window, &again);
+    EXPECT_EQ(delegate->model()->combo(HotKeyRole::raiseFolds), (HotKeyCombo { 15, 0x1000 | 0x200 }))
+        << "once recording ended, keys reach the window again";
+}
+
 TEST(CloseWindowKeyTest, ClosesOnlyWindowsWithACloseButton)
 {
     CloseWindowKey key;
