@@ -35,6 +35,18 @@ std::optional<QList<QVariant>> call(const QDBusConnection& bus, const Element& e
     return reply.arguments();
 }
 
+// An element as the bus writes it: a structure of the owner's name and the object path.
+Element readElement(const QDBusArgument& argument)
+{
+    Element element;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> element.service >> path;
+    argument.endStructure();
+    element.path = path.path();
+    return element;
+}
+
 std::optional<Element> elementOf(const QVariant& value)
 {
     const QVariant unwrapped = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
@@ -43,12 +55,7 @@ std::optional<Element> elementOf(const QVariant& value)
     const auto argument = unwrapped.value<QDBusArgument>();
     if (argument.currentType() != QDBusArgument::StructureType)
         return std::nullopt;
-    Element element;
-    QDBusObjectPath path;
-    argument.beginStructure();
-    argument >> element.service >> path;
-    argument.endStructure();
-    element.path = path.path();
+    const Element element = readElement(argument);
     if (element.service.isEmpty() || element.path.isEmpty() || element.path == nullPath)
         return std::nullopt;
     return element;
@@ -64,15 +71,8 @@ QList<Element> children(const QDBusConnection& bus, const Element& parent)
     if (argument.currentType() != QDBusArgument::ArrayType)
         return result;
     argument.beginArray();
-    while (!argument.atEnd()) {
-        Element element;
-        QDBusObjectPath path;
-        argument.beginStructure();
-        argument >> element.service >> path;
-        argument.endStructure();
-        element.path = path.path();
-        result.append(element);
-    }
+    while (!argument.atEnd())
+        result.append(readElement(argument));
     argument.endArray();
     return result;
 }

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "Services/DesktopAppIndex.h"
+#include "Services/XcbConnection.h"
 
 #include <QObject>
-#include <QSocketNotifier>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <xcb/xcb.h>
 
 // Reports the application of the active window each time it changes to another application,
 // from the window manager's _NET_ACTIVE_WINDOW on the X root window. Applications are named by
@@ -30,31 +28,18 @@ public:
     ~FrontmostAppObserver() override;
 
     // Whether an X display was reached.
-    bool isAvailable() const { return m_connection != nullptr; }
+    bool isAvailable() const { return m_x && !xcb_connection_has_error(m_x->get()); }
     // The application in front now, asked of the X server.
     std::optional<QString> frontmost();
 
 private:
-    struct Disconnect {
-        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-    };
-
-    void readEvents();
+    void handle(const xcb_generic_event_t& event);
     std::optional<QString> identityOf(xcb_window_t window);
     bool isOwn(xcb_window_t window);
-    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
-    xcb_window_t activeWindow();
-    xcb_atom_t atom(const char* name);
+    xcb_window_t windowIn(xcb_window_t window, xcb_atom_t name);
 
     ChangeHandler m_onChange;
     DesktopAppIndex m_apps;
-    std::unique_ptr<xcb_connection_t, Disconnect> m_connection;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    xcb_window_t m_root = XCB_NONE;
-    xcb_atom_t m_activeWindow = XCB_NONE;
-    xcb_atom_t m_gtkApplicationId = XCB_NONE;
-    xcb_atom_t m_kdeDesktopFile = XCB_NONE;
-    xcb_atom_t m_utf8String = XCB_NONE;
-    xcb_atom_t m_wmPid = XCB_NONE;
+    std::unique_ptr<XcbConnection> m_x;
     std::optional<QString> m_current;
 };

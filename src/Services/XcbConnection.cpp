@@ -56,6 +56,18 @@ xcb_atom_t XcbConnection::atom(const char* name)
     return reply->atom;
 }
 
+QByteArray XcbConnection::property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    if (name == XCB_ATOM_NONE)
+        return {};
+    XcbReply<xcb_get_property_reply_t> value(
+        xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr));
+    if (!value || value->type != type)
+        return {};
+    return QByteArray(
+        static_cast<const char*>(xcb_get_property_value(value.get())), xcb_get_property_value_length(value.get()));
+}
+
 int XcbConnection::errorOf(xcb_void_cookie_t cookie)
 {
     XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));

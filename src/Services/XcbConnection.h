@@ -38,6 +38,9 @@ public:
     // The atom of `name`, interned once per connection; XCB_ATOM_NONE when the server fails.
     xcb_atom_t atom(const char* name);
 
+    // The value of property `name` of `window` when it has type `type`; empty otherwise.
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);
+
     // The X error code of a checked request, 0 when it succeeded.
     int errorOf(xcb_void_cookie_t cookie);
 

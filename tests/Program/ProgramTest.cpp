@@ -38,7 +38,7 @@ protected:
         m_bus.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         ASSERT_TRUE(m_bus.waitForStarted()) << "dbus-daemon did not start";
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(runUntil([&] {
             m_bus.waitForReadyRead(50);
             return m_bus.canReadLine();
         })) << "dbus-daemon gave no address";
@@ -149,9 +149,9 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 
     QProcess& first = startProgram();
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
     // Launching put the user's value back, and then forgot it.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(runUntil([&] {
         return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false)
             && !domain("global.vantro.brimcove")->contains("iconVisibility.priorValue");
     }));
@@ -161,7 +161,7 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // Control-Super-H, the default hot key that hides the icons, once the program holds it.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         const int grabbed = client().grabKey('h', xControlSuper);
         if (grabbed == 0)
             xcb_ungrab_key(client().get(), client().keycode('h'), client().root(), xControlSuper);
@@ -171,7 +171,7 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
         client().key(key, true);
     for (const uint32_t key : { uint32_t('h'), superL, controlL })
         client().key(key, false);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(true);
     })) << first.readAllStandardError().toStdString();
     EXPECT_EQ(domain("global.vantro.brimcove")->string("iconVisibility.priorValue"), "false");
@@ -192,7 +192,7 @@ TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     QByteArray errors;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         errors += program.readAllStandardError();
         return errors.contains("Brimcove Cannot Start: The Desktop folder could not be found.")
             && !windowsOf(program.processId()).isEmpty();
@@ -201,7 +201,7 @@ TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)
     EXPECT_TRUE(client().isViewable(dialog));
     EXPECT_EQ(program.state(), QProcess::Running) << "ended before the alert was dismissed";
 
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         auto* focus = xcb_get_input_focus_reply(client().get(), xcb_get_input_focus(client().get()), nullptr);
         const bool focused = focus && focus->focus == dialog;
         std::free(focus);

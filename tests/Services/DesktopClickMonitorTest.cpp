@@ -63,9 +63,9 @@ protected:
         const auto before = targets.size();
         client().click(x, y, count);
         if (reported)
-            ASSERT_TRUE(waitUntil([&] { return targets.size() > before; }));
+            ASSERT_TRUE(runUntil([&] { return targets.size() > before; }));
         else
-            pumpFor(std::chrono::milliseconds(500));
+            runFor(std::chrono::milliseconds(500));
     }
 
     xcb_window_t desktopWindow = 0;

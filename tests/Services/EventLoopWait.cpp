@@ -1,17 +1,21 @@
 #include "EventLoopWait.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
 {
     const QDeadlineTimer timer(deadline);
-    while (!done() && !timer.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+    while (!done()) {
+        if (timer.hasExpired())
+            return false;
+        // Poll gently: a tight loop of round trips can keep the X server from other clients.
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
     }
-    return done();
+    return true;
 }
 
 void runFor(std::chrono::milliseconds duration)

@@ -40,7 +40,7 @@ protected:
         client().key(superL, true);
         client().key(keysym, true);
         if (hold.count() > 0)
-            pumpFor(hold);
+            runFor(hold);
         client().key(keysym, false);
         client().key(superL, false);
         client().key(controlL, false);
@@ -52,7 +52,7 @@ protected:
     {
         const auto before = pressed.size();
         chord('g');
-        ASSERT_TRUE(waitUntil([&] { return pressed.size() > before && pressed.last() == 2; }));
+        ASSERT_TRUE(runUntil([&] { return pressed.size() > before && pressed.last() == 2; }));
     }
 };
 

@@ -1,34 +1,11 @@
 #include "XSession.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcessEnvironment>
-#include <QTimer>
 
 #include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <cstring>
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline)
-{
-    const QDeadlineTimer timer(deadline);
-    while (!done()) {
-        if (timer.hasExpired())
-            return false;
-        // Poll gently: a tight loop of round trips can keep the server from other clients.
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void pumpFor(std::chrono::milliseconds duration)
-{
-    waitUntil([] { return false; }, duration);
-}
 
 XClient::XClient(const QByteArray& display)
     : m_c(xcb_connect(display.constData(), nullptr))
@@ -81,7 +58,7 @@ xcb_window_t XClient::window(
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_map_window(m_c, w);
     xcb_flush(m_c);
-    waitUntil([&] { return isViewable(w); }, deadline);
+    runUntil([&] { return isViewable(w); }, deadline);
     return w;
 }
 
@@ -158,7 +135,7 @@ void XSession::SetUp()
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start();
     ASSERT_TRUE(m_server.waitForStarted()) << "Xvfb did not start";
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         m_server.waitForReadyRead(50);
         return m_server.canReadLine();
     })) << "Xvfb gave no display";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -10,14 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
-
-// Runs the Qt loop for `duration`.
-void pumpFor(std::chrono::milliseconds duration);
-
-// Runs the Qt loop until `done` holds or the generous deadline passes; answers `done()`.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 // A client of the test's own on the private display: windows, key grabs and synthetic input
 // through XTest, as another program would make them.
