@@ -1,13 +1,13 @@
 #include "Core/FoldStore.h"
 
 #include "Core/FileUrl.h"
+#include "Core/FileUrls.h"
 #include "Core/FreeName.h"
 #include "Core/HiddenList.h"
 #include "Core/NameRules.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,16 +21,6 @@ namespace
 {
 
 const QString portalPrefix = QStringLiteral("portal:");
-
-QString lastComponent(const QUrl& url)
-{
-    return QFileInfo(QDir::cleanPath(FileOps::localPath(url))).fileName();
-}
-
-QUrl appended(const QUrl& folder, const QString& name)
-{
-    return QUrl::fromLocalFile(QDir::cleanPath(FileOps::localPath(folder)) + QLatin1Char('/') + name);
-}
 
 QString quoted(const QString& name)
 {
@@ -47,8 +37,7 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
 {
     if (!FileOps::isLocal(item) || !FileOps::info(item))
         return false;
-    const auto parent
-        = FileOps::realPath(QUrl::fromLocalFile(QFileInfo(QDir::cleanPath(FileOps::localPath(item))).path()));
+    const auto parent = FileOps::realPath(FileUrls::parent(item));
     const auto folderReal = FileOps::realPath(folder);
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
@@ -69,7 +58,8 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
     const QByteArray path = FileOps::encodedPath(folder);
     const auto failed = [&](int error) {
         return std::unexpected(PlatformError::fromErrno(error,
-            QStringLiteral("The folder ") + quoted(lastComponent(folder)) + QStringLiteral(" could not be read")));
+            QStringLiteral("The folder ") + quoted(FileUrls::lastComponent(folder))
+                + QStringLiteral(" could not be read")));
     };
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -103,7 +93,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
 
 std::expected<void, PlatformError> FoldStore::systemTrash(const QUrl& item)
 {
-    const QString name = item.adjusted(QUrl::StripTrailingSlash).fileName();
+    const QString name = FileUrls::lastComponent(item);
     QFile file(FileOps::localPath(item));
     if (FileOps::isLocal(item) && file.moveToTrash())
         return {};
@@ -124,7 +114,7 @@ std::optional<QString> FoldStore::sanitised(const QString& typed)
 std::expected<QStringList, Failure> FoldStore::visibleNames(const QUrl& folder)
 {
     if (!FileOps::isLocal(folder))
-        return std::unexpected(BrimcoveError::notAFolder(folder.fileName()));
+        return std::unexpected(BrimcoveError::notAFolder(FileUrls::lastComponent(folder)));
     auto names = readNames(folder, true);
     if (!names)
         return std::unexpected(names.error());
@@ -162,12 +152,12 @@ QList<Fold> FoldStore::folds() const
     for (const QString& name : *names) {
         if (name.startsWith(portalPrefix))
             continue;
-        const QUrl url = appended(root, name);
+        const QUrl url = FileUrls::appending(root, name);
         // lstat: a link to a folder is not a fold, and neither is a package.
         const auto status = FileOps::info(url);
         if (!status || !S_ISDIR(status->st_mode) || FileOps::isPackageName(name))
             continue;
-        folds.append(Fold { url, std::nullopt, lastComponent(url) });
+        folds.append(Fold { url, std::nullopt, name });
     }
     return folds;
 }
@@ -191,7 +181,7 @@ std::expected<Fold, BrimcoveError> FoldStore::createFold(const QString& typed, c
         return std::unexpected(
             BrimcoveError::fileSystem(QStringLiteral("The fold could not be created: ") + describe(made.error())));
     }
-    return Fold { url, std::nullopt, lastComponent(url) };
+    return Fold { url, std::nullopt, FileUrls::lastComponent(url) };
 }
 
 std::expected<void, BrimcoveError> FoldStore::checkFoldExists(const Fold& fold) const
@@ -213,8 +203,8 @@ std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QSt
     if (!name || NameRules::canonicallyEqual(*name, fold.name))
         return fold;
 
-    const QUrl target = appended(paths.foldsRoot(), *name);
-    const Fold renamed { target, std::nullopt, lastComponent(target) };
+    const QUrl target = FileUrls::appending(paths.foldsRoot(), *name);
+    const Fold renamed { target, std::nullopt, *name };
     if (const auto existing = FileOps::info(target)) {
         const auto own = FileOps::info(fold.url);
         if (!own || !sameItem(*existing, *own))
@@ -222,7 +212,7 @@ std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QSt
     }
     // This disk tells letter cases apart; another entry spelt with a different case or
     // composition would still make two folds with clashing names.
-    const QString ownName = lastComponent(fold.url);
+    const QString ownName = FileUrls::lastComponent(fold.url);
     const QString clash = NameRules::clashForm(*name);
     for (const QString& entry : rootNames())
         if (entry != ownName && NameRules::clashForm(entry) == clash)
@@ -243,7 +233,7 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
         return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
     if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    const QString current = lastComponent(item);
+    const QString current = FileUrls::lastComponent(item);
     if (!liesDirectlyIn(item, fold.url))
         return std::unexpected(BrimcoveError::fileSystem(
             quoted(current) + QStringLiteral(" is no longer in ") + quoted(fold.name) + QLatin1Char('.')));
@@ -251,7 +241,7 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
     if (!name || NameRules::canonicallyEqual(*name, current))
         return item;
 
-    const QUrl target = appended(fold.url, *name);
+    const QUrl target = FileUrls::appending(fold.url, *name);
     if (const auto existing = FileOps::info(target)) {
         const auto own = FileOps::info(item);
         if (!own || !sameItem(*existing, *own))
