@@ -203,13 +203,6 @@ std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QSt
     if (!name || NameRules::canonicallyEqual(*name, fold.name))
         return fold;
 
-    const QUrl target = FileUrls::appending(paths.foldsRoot(), *name);
-    const Fold renamed { target, std::nullopt, *name };
-    if (const auto existing = FileOps::info(target)) {
-        const auto own = FileOps::info(fold.url);
-        if (!own || !sameItem(*existing, *own))
-            return std::unexpected(BrimcoveError::nameTaken(*name));
-    }
     // This disk tells letter cases apart; another entry spelt with a different case or
     // composition would still make two folds with clashing names.
     const QString ownName = FileUrls::lastComponent(fold.url);
@@ -218,13 +211,28 @@ std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QSt
         if (entry != ownName && NameRules::clashForm(entry) == clash)
             return std::unexpected(BrimcoveError::nameTaken(*name));
 
-    if (auto moved = FileOps::moveExclusively(fold.url, target, renameFunction); !moved) {
+    const auto renamed = renamedInPlace(fold.url, fold.name, paths.foldsRoot(), *name);
+    if (!renamed)
+        return std::unexpected(renamed.error());
+    return Fold { *renamed, std::nullopt, *name };
+}
+
+std::expected<QUrl, BrimcoveError> FoldStore::renamedInPlace(
+    const QUrl& item, const QString& shown, const QUrl& folder, const QString& name) const
+{
+    const QUrl target = FileUrls::appending(folder, name);
+    if (const auto existing = FileOps::info(target)) {
+        const auto own = FileOps::info(item);
+        if (!own || !sameItem(*existing, *own))
+            return std::unexpected(BrimcoveError::nameTaken(name));
+    }
+    if (auto moved = FileOps::moveExclusively(item, target, renameFunction); !moved) {
         if (moved.error().kind() == BrimcoveError::Case::nameTaken)
             return std::unexpected(moved.error());
         return std::unexpected(BrimcoveError::fileSystem(
-            quoted(fold.name) + QStringLiteral(" was not renamed. ") + moved.error().description()));
+            quoted(shown) + QStringLiteral(" was not renamed. ") + moved.error().description()));
     }
-    return renamed;
+    return target;
 }
 
 std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const Fold& fold, const QString& typed) const
@@ -241,19 +249,7 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
     if (!name || NameRules::canonicallyEqual(*name, current))
         return item;
 
-    const QUrl target = FileUrls::appending(fold.url, *name);
-    if (const auto existing = FileOps::info(target)) {
-        const auto own = FileOps::info(item);
-        if (!own || !sameItem(*existing, *own))
-            return std::unexpected(BrimcoveError::nameTaken(*name));
-    }
-    if (auto moved = FileOps::moveExclusively(item, target, renameFunction); !moved) {
-        if (moved.error().kind() == BrimcoveError::Case::nameTaken)
-            return std::unexpected(moved.error());
-        return std::unexpected(BrimcoveError::fileSystem(
-            quoted(current) + QStringLiteral(" was not renamed. ") + moved.error().description()));
-    }
-    return target;
+    return renamedInPlace(item, current, fold.url, *name);
 }
 
 std::expected<QList<MoveReport::Skipped>, BrimcoveError> FoldStore::trash(
