@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -42,16 +41,6 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
-// Plain ASCII decodes to itself in any encoding; only other names need the round trip that
-// leaves out names that do not survive it.
-std::optional<QString> decoded(const char* raw)
-{
-    const size_t length = std::strlen(raw);
-    if (std::all_of(raw, raw + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(raw, qsizetype(length));
-    return FileOps::decodedName(raw);
-}
-
 // The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
 std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
 {
@@ -80,7 +69,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
         if (visibleOnly
             && (raw[0] == '.' || hidden.contains(QByteArray::fromRawData(raw, qsizetype(std::strlen(raw))))))
             continue;
-        if (auto name = decoded(raw))
+        if (auto name = FileOps::decodedName(raw))
             names.append(std::move(*name));
         errno = 0;
     }
