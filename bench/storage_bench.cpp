@@ -1,5 +1,6 @@
 // Listing a fold and arranging its items, each against the floor it cannot beat: a bare
 // directory read with one stat per entry, and sorting collation keys computed beforehand.
+#include "BenchRatio.h"
 #include "Core/FoldListing.h"
 #include "Core/FoldStore.h"
 #include "Core/NameRules.h"
@@ -13,12 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -52,22 +48,6 @@ QString entryName(int i)
     return QStringLiteral("%1 %2.%3").arg(QLatin1String(stems[i % 6])).arg(i).arg(QLatin1String(extensions[i % 5]));
 }
 
-void readdirWithStat(const QByteArray& path)
-{
-    DIR* dir = ::opendir(path.constData());
-    const int fd = ::dirfd(dir);
-    struct stat st {
-    };
-    size_t seen = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        seen += ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 1 : 0;
-    }
-    ::closedir(dir);
-    benchmark::DoNotOptimize(seen);
-}
-
 double listRatio()
 {
     QTemporaryDir dir;
@@ -83,7 +63,10 @@ double listRatio()
             const auto entries = FoldStore::visibleEntries(folder);
             benchmark::DoNotOptimize(entries);
         },
-        [&] { readdirWithStat(path); });
+        [&] {
+            if (listAndStatFolder(path) < 0)
+                std::perror("list");
+        });
     return ours / floor;
 }
 

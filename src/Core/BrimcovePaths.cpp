@@ -1,6 +1,7 @@
 #include "Core/BrimcovePaths.h"
 
 #include "Core/FileOps.h"
+#include "Core/FileUrls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-QUrl appended(const QUrl& folder, const QString& component)
-{
-    return QUrl::fromLocalFile(FileOps::localPath(folder) + QLatin1Char('/') + component);
-}
 
 // A Desktop that resolves to the home folder or the file system's root would make tidying
 // sweep the whole home folder, so it counts as no Desktop at all.
@@ -31,7 +27,7 @@ bool isUsableDesktop(const QString& path)
 
 QUrl BrimcovePaths::foldsRoot() const
 {
-    return appended(desktop, QStringLiteral("Brimcove"));
+    return FileUrls::appending(desktop, QStringLiteral("Brimcove"));
 }
 
 std::expected<BrimcovePaths, PlatformError> BrimcovePaths::production()
@@ -85,13 +81,12 @@ std::expected<void, Failure> BrimcovePaths::ensureFoldFolder(const QUrl& folder)
         if (path.isEmpty() || ::mkdir(path.constData(), 0777) != 0) {
             const int error = path.isEmpty() ? ENOENT : errno;
             return std::unexpected(PlatformError::fromErrno(error,
-                QStringLiteral("The folder “") + QFileInfo(FileOps::localPath(url)).fileName()
+                QStringLiteral("The folder “") + FileUrls::lastComponent(url)
                     + QStringLiteral("” could not be created")));
         }
     }
     if (isFoldFolder(folder))
         return {};
-    return std::unexpected(
-        BrimcoveError::fileSystem(QStringLiteral("“") + QFileInfo(FileOps::localPath(folder)).fileName()
-            + QStringLiteral("” is not a folder inside the Brimcove folder.")));
+    return std::unexpected(BrimcoveError::fileSystem(QStringLiteral("“") + FileUrls::lastComponent(folder)
+        + QStringLiteral("” is not a folder inside the Brimcove folder.")));
 }

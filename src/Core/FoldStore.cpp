@@ -1,15 +1,14 @@
 #include "Core/FoldStore.h"
 
 #include "Core/FileUrl.h"
+#include "Core/FileUrls.h"
 #include "Core/FreeName.h"
 #include "Core/HiddenList.h"
 #include "Core/NameRules.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -21,16 +20,6 @@ namespace
 {
 
 const QString portalPrefix = QStringLiteral("portal:");
-
-QString lastComponent(const QUrl& url)
-{
-    return QFileInfo(QDir::cleanPath(FileOps::localPath(url))).fileName();
-}
-
-QUrl appended(const QUrl& folder, const QString& name)
-{
-    return QUrl::fromLocalFile(QDir::cleanPath(FileOps::localPath(folder)) + QLatin1Char('/') + name);
-}
 
 QString quoted(const QString& name)
 {
@@ -47,20 +36,9 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
 {
     if (!FileOps::isLocal(item) || !FileOps::info(item))
         return false;
-    const auto parent
-        = FileOps::realPath(QUrl::fromLocalFile(QFileInfo(QDir::cleanPath(FileOps::localPath(item))).path()));
+    const auto parent = FileOps::realPath(FileUrls::parent(item));
     const auto folderReal = FileOps::realPath(folder);
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
-}
-
-// Plain ASCII decodes to itself in any encoding; only other names need the round trip that
-// leaves out names that do not survive it.
-std::optional<QString> decoded(const char* raw)
-{
-    const size_t length = std::strlen(raw);
-    if (std::all_of(raw, raw + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(raw, qsizetype(length));
-    return FileOps::decodedName(raw);
 }
 
 // The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
@@ -69,7 +47,8 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
     const QByteArray path = FileOps::encodedPath(folder);
     const auto failed = [&](int error) {
         return std::unexpected(PlatformError::fromErrno(error,
-            QStringLiteral("The folder ") + quoted(lastComponent(folder)) + QStringLiteral(" could not be read")));
+            QStringLiteral("The folder ") + quoted(FileUrls::lastComponent(folder))
+                + QStringLiteral(" could not be read")));
     };
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -90,7 +69,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
         if (visibleOnly
             && (raw[0] == '.' || hidden.contains(QByteArray::fromRawData(raw, qsizetype(std::strlen(raw))))))
             continue;
-        if (auto name = decoded(raw))
+        if (auto name = FileOps::decodedName(raw))
             names.append(std::move(*name));
         errno = 0;
     }
@@ -103,7 +82,7 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
 
 std::expected<void, PlatformError> FoldStore::systemTrash(const QUrl& item)
 {
-    const QString name = item.adjusted(QUrl::StripTrailingSlash).fileName();
+    const QString name = FileUrls::lastComponent(item);
     QFile file(FileOps::localPath(item));
     if (FileOps::isLocal(item) && file.moveToTrash())
         return {};
@@ -124,7 +103,7 @@ std::optional<QString> FoldStore::sanitised(const QString& typed)
 std::expected<QStringList, Failure> FoldStore::visibleNames(const QUrl& folder)
 {
     if (!FileOps::isLocal(folder))
-        return std::unexpected(BrimcoveError::notAFolder(folder.fileName()));
+        return std::unexpected(BrimcoveError::notAFolder(FileUrls::lastComponent(folder)));
     auto names = readNames(folder, true);
     if (!names)
         return std::unexpected(names.error());
@@ -162,12 +141,12 @@ QList<Fold> FoldStore::folds() const
     for (const QString& name : *names) {
         if (name.startsWith(portalPrefix))
             continue;
-        const QUrl url = appended(root, name);
+        const QUrl url = FileUrls::appending(root, name);
         // lstat: a link to a folder is not a fold, and neither is a package.
         const auto status = FileOps::info(url);
         if (!status || !S_ISDIR(status->st_mode) || FileOps::isPackageName(name))
             continue;
-        folds.append(Fold { url, std::nullopt, lastComponent(url) });
+        folds.append(Fold { url, std::nullopt, name });
     }
     return folds;
 }
@@ -191,7 +170,7 @@ std::expected<Fold, BrimcoveError> FoldStore::createFold(const QString& typed, c
         return std::unexpected(
             BrimcoveError::fileSystem(QStringLiteral("The fold could not be created: ") + describe(made.error())));
     }
-    return Fold { url, std::nullopt, lastComponent(url) };
+    return Fold { url, std::nullopt, FileUrls::lastComponent(url) };
 }
 
 std::expected<void, BrimcoveError> FoldStore::checkFoldExists(const Fold& fold) const
@@ -213,28 +192,36 @@ std::expected<Fold, BrimcoveError> FoldStore::rename(const Fold& fold, const QSt
     if (!name || NameRules::canonicallyEqual(*name, fold.name))
         return fold;
 
-    const QUrl target = appended(paths.foldsRoot(), *name);
-    const Fold renamed { target, std::nullopt, lastComponent(target) };
-    if (const auto existing = FileOps::info(target)) {
-        const auto own = FileOps::info(fold.url);
-        if (!own || !sameItem(*existing, *own))
-            return std::unexpected(BrimcoveError::nameTaken(*name));
-    }
     // This disk tells letter cases apart; another entry spelt with a different case or
     // composition would still make two folds with clashing names.
-    const QString ownName = lastComponent(fold.url);
+    const QString ownName = FileUrls::lastComponent(fold.url);
     const QString clash = NameRules::clashForm(*name);
     for (const QString& entry : rootNames())
         if (entry != ownName && NameRules::clashForm(entry) == clash)
             return std::unexpected(BrimcoveError::nameTaken(*name));
 
-    if (auto moved = FileOps::moveExclusively(fold.url, target, renameFunction); !moved) {
+    const auto renamed = renamedInPlace(fold.url, fold.name, paths.foldsRoot(), *name);
+    if (!renamed)
+        return std::unexpected(renamed.error());
+    return Fold { *renamed, std::nullopt, *name };
+}
+
+std::expected<QUrl, BrimcoveError> FoldStore::renamedInPlace(
+    const QUrl& item, const QString& shown, const QUrl& folder, const QString& name) const
+{
+    const QUrl target = FileUrls::appending(folder, name);
+    if (const auto existing = FileOps::info(target)) {
+        const auto own = FileOps::info(item);
+        if (!own || !sameItem(*existing, *own))
+            return std::unexpected(BrimcoveError::nameTaken(name));
+    }
+    if (auto moved = FileOps::moveExclusively(item, target, renameFunction); !moved) {
         if (moved.error().kind() == BrimcoveError::Case::nameTaken)
             return std::unexpected(moved.error());
         return std::unexpected(BrimcoveError::fileSystem(
-            quoted(fold.name) + QStringLiteral(" was not renamed. ") + moved.error().description()));
+            quoted(shown) + QStringLiteral(" was not renamed. ") + moved.error().description()));
     }
-    return renamed;
+    return target;
 }
 
 std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const Fold& fold, const QString& typed) const
@@ -243,7 +230,7 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
         return std::unexpected(BrimcoveError::portalReadOnly(fold.name));
     if (auto checked = checkFoldExists(fold); !checked)
         return std::unexpected(checked.error());
-    const QString current = lastComponent(item);
+    const QString current = FileUrls::lastComponent(item);
     if (!liesDirectlyIn(item, fold.url))
         return std::unexpected(BrimcoveError::fileSystem(
             quoted(current) + QStringLiteral(" is no longer in ") + quoted(fold.name) + QLatin1Char('.')));
@@ -251,19 +238,7 @@ std::expected<QUrl, BrimcoveError> FoldStore::renameItem(const QUrl& item, const
     if (!name || NameRules::canonicallyEqual(*name, current))
         return item;
 
-    const QUrl target = appended(fold.url, *name);
-    if (const auto existing = FileOps::info(target)) {
-        const auto own = FileOps::info(item);
-        if (!own || !sameItem(*existing, *own))
-            return std::unexpected(BrimcoveError::nameTaken(*name));
-    }
-    if (auto moved = FileOps::moveExclusively(item, target, renameFunction); !moved) {
-        if (moved.error().kind() == BrimcoveError::Case::nameTaken)
-            return std::unexpected(moved.error());
-        return std::unexpected(BrimcoveError::fileSystem(
-            quoted(current) + QStringLiteral(" was not renamed. ") + moved.error().description()));
-    }
-    return target;
+    return renamedInPlace(item, current, fold.url, *name);
 }
 
 std::expected<QList<MoveReport::Skipped>, BrimcoveError> FoldStore::trash(

@@ -59,4 +59,9 @@ private:
     QStringList rootNames() const;
     // The checks every change inside a fold starts with: the root is acceptable and the fold exists.
     std::expected<void, BrimcoveError> checkFoldExists(const Fold& fold) const;
+    // Renames an item lying in `folder` to `name` there, unless another item holds that name
+    // (the item itself under another spelling does not count); `shown` names it in errors.
+    // Returns the item's new URL.
+    std::expected<QUrl, BrimcoveError> renamedInPlace(
+        const QUrl& item, const QString& shown, const QUrl& folder, const QString& name) const;
 };

@@ -1,5 +1,7 @@
 #include "Core/Portal.h"
 
+#include "Core/Fold.h"
+
 #include <QRegularExpression>
 
 using JsonDecoding::Decoded;
@@ -27,7 +29,7 @@ std::optional<QUuid> uuidFromText(const QString& text)
 
 QString Portal::foldId() const
 {
-    return QStringLiteral("portal:") + uuidText(id);
+    return Fold { folder, id, name }.id();
 }
 
 Json Portal::toJson() const

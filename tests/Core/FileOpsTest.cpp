@@ -237,6 +237,18 @@ TEST_F(FileOpsTest, EnsureFoldFolderCreatesMissingFoldersAndReplacesNothing)
     EXPECT_EQ(describe(outside.error()), BrimcoveError::foldsRootOutsideDesktop().errorDescription());
 }
 
+// A Desktop that is no local folder has no local folds root: never a folder at the file
+// system's root, and never the Desktop's path with a doubled slash.
+TEST(BrimcovePathsTest, TheFoldsRootLiesInTheDesktopItself)
+{
+    const QUrl support = QUrl::fromLocalFile(QStringLiteral("/data/Brimcove"));
+    const QUrl remote = BrimcovePaths { QUrl(QStringLiteral("sftp://host/home/me/Desktop")), support }.foldsRoot();
+    EXPECT_FALSE(FileOps::isLocal(remote));
+    EXPECT_EQ(remote, QUrl(QStringLiteral("sftp://host/home/me/Desktop/Brimcove")));
+    EXPECT_EQ((BrimcovePaths { QUrl::fromLocalFile(QStringLiteral("/home/me/Desktop/")), support }.foldsRoot()),
+        QUrl::fromLocalFile(QStringLiteral("/home/me/Desktop/Brimcove")));
+}
+
 TEST_F(FileOpsTest, ProductionPathsFollowTheEnvironment)
 {
     const auto paths = BrimcovePaths::production();

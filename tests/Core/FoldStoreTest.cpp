@@ -290,15 +290,21 @@ TEST_F(FoldStoreTest, RenameItem)
             std::unexpected(BrimcoveError::fileSystem(QStringLiteral("“gone.txt” is no longer in “Work”."))) },
         { foldUrl(QStringLiteral("Work/Sub/deep.txt")), QStringLiteral("c.txt"),
             std::unexpected(BrimcoveError::fileSystem(QStringLiteral("“deep.txt” is no longer in “Work”."))) },
+        // Spelt as if in the fold, but the link takes the path to a file outside it.
+        { foldUrl(QStringLiteral("Work/Link/../a.txt")), QStringLiteral("c.txt"),
+            std::unexpected(BrimcoveError::fileSystem(QStringLiteral("“a.txt” is no longer in “Work”."))) },
     };
+    TreeBuilder(root()).build(QStringLiteral("Outside/Deep/\nOutside/a.txt = outside"));
     for (const auto& c : cases) {
         reset();
         tree().build(QStringLiteral("Work/a.txt = a\nWork/b.txt = b\nWork/Sub/deep.txt"));
+        tree().symlink(QStringLiteral("Work/Link"), root() + QStringLiteral("/Outside/Deep"));
         EXPECT_EQ(store().renameItem(c.item, work, c.typed), c.result) << c.typed.toStdString();
         if (c.result) {
             EXPECT_TRUE(QFile::exists(FileOps::localPath(*c.result)));
         }
         EXPECT_TRUE(QFile::exists(foldsRoot() + QStringLiteral("/Work/b.txt")));
+        EXPECT_TRUE(QFile::exists(root() + QStringLiteral("/Outside/a.txt")));
     }
 }
 
@@ -344,6 +350,13 @@ TEST_F(FoldStoreTest, TrashInAPortalOrAMissingFoldTouchesNothing)
         store().trash({ a, b }, portal, trashItem), (QList<MoveReport::Skipped> { { a, reason }, { b, reason } }));
     EXPECT_EQ(store().trash({ a }, fold(QStringLiteral("Gone")), trashItem),
         std::unexpected(BrimcoveError::foldMissing(QStringLiteral("Gone"))));
+
+    // A path spelt through a link in the fold that leads out of it names no item of the fold.
+    TreeBuilder(root()).build(QStringLiteral("Outside/Deep/\nOutside/a.txt"));
+    tree().symlink(QStringLiteral("Work/Link"), root() + QStringLiteral("/Outside/Deep"));
+    const QUrl outside = foldUrl(QStringLiteral("Work/Link/../a.txt"));
+    EXPECT_EQ(store().trash({ outside }, fold(QStringLiteral("Work")), trashItem),
+        (QList<MoveReport::Skipped> { { outside, QStringLiteral("It is no longer in this fold.") } }));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(QFile::exists(FileOps::localPath(a)));
 }
