@@ -91,15 +91,12 @@ bool AppModel::markContinuousStart()
 
 void AppModel::setCategory(FileCategory category, bool enabled)
 {
-    TidyRules rules = m_settings->tidyRules();
-    if (enabled)
-        rules.enabled.insert(category);
-    else
-        rules.enabled.remove(category);
-    m_settings->setTidyRules(std::move(rules));
-    m_skips = {};
-    if (m_settings->continuousTidy())
-        setContinuousTidy(true);
+    updateTidyRules([&](TidyRules& rules) {
+        if (enabled)
+            rules.enabled.insert(category);
+        else
+            rules.enabled.remove(category);
+    });
 }
 
 void AppModel::updateTidyRules(const std::function<void(TidyRules&)>& change)
