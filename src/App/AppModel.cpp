@@ -102,19 +102,6 @@ void AppModel::assignProblem(std::optional<QString>& field, std::optional<QStrin
         Q_EMIT problemsChanged();
 }
 
-void AppModel::assignFoldProblems(QMap<QString, QString> problems)
-{
-    const QMap<QString, QString> old = std::exchange(m_foldProblems, std::move(problems));
-    for (auto it = m_foldProblems.cbegin(); it != m_foldProblems.cend(); ++it) {
-        const auto previous = old.constFind(it.key());
-        if (previous == old.cend() || *previous != it.value())
-            qCCritical(lcApp, "Problem: %s",
-                qUtf8Printable(QStringLiteral("Fold ") + it.key() + QStringLiteral(": ") + it.value()));
-    }
-    if (old != m_foldProblems)
-        Q_EMIT foldProblemsChanged();
-}
-
 void AppModel::setSettingsOpen(bool open)
 {
     assign(m_settingsOpen, open, &AppModel::settingsOpenChanged);
@@ -198,7 +185,10 @@ void AppModel::refreshFolds()
     for (const Fold& fold : diskFolds)
         if (const auto opened = m_environment.openFolder(fold.url); !opened)
             problems.insert(fold.id(), opened.error().description());
-    assignFoldProblems(std::move(problems));
+    assignProblems(m_foldProblems, std::move(problems), &AppModel::foldProblemsChanged,
+        [](const QString& id, const QString& text) {
+            return QStringLiteral("Fold ") + id + QStringLiteral(": ") + text;
+        });
 
     QMap<QString, PortalState> states;
     QSet<QString> misplaced;

@@ -17,6 +17,7 @@
 #include "Core/HotKeyRecorder.h"
 #include "Core/HotKeyRole.h"
 #include "Core/IconVisibility.h"
+#include "Core/Log.h"
 #include "Core/MoveReport.h"
 #include "Core/PlatformError.h"
 #include "Core/PortalState.h"
@@ -45,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class PreferencesDomain;
 
@@ -276,8 +278,19 @@ private:
     }
     // Stores a problem text, logging it when it is new or different.
     void assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)());
-    void assignFoldProblems(QMap<QString, QString> problems);
-    void assignHotKeyErrors(QMap<HotKeyRole, QString> errors);
+    // Stores problems by key, logging each new or different one as `logged` words it; announces
+    // only a different map.
+    template <typename Key, typename Wording>
+    void assignProblems(
+        QMap<Key, QString>& field, QMap<Key, QString> value, void (AppModel::*changed)(), const Wording& logged)
+    {
+        const QMap<Key, QString> old = std::exchange(field, std::move(value));
+        for (auto it = field.cbegin(); it != field.cend(); ++it)
+            if (const auto previous = old.constFind(it.key()); previous == old.cend() || *previous != it.value())
+                qCCritical(lcApp, "Problem: %s", qUtf8Printable(logged(it.key(), it.value())));
+        if (old != field)
+            Q_EMIT(this->*changed)();
+    }
 
     void refreshFolds();
     void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);

@@ -2,7 +2,16 @@
 #include "App/AppModel.h"
 
 #include "Core/HotKeyRules.h"
-#include "Core/Log.h"
+
+namespace
+{
+
+QString hotKeyErrorText(HotKeyRole, const QString& text)
+{
+    return text;
+}
+
+} // namespace
 
 HotKeyCombo AppModel::combo(HotKeyRole role) const
 {
@@ -65,18 +74,6 @@ void AppModel::hotKeyPressed(HotKeyRole role)
     }
 }
 
-void AppModel::assignHotKeyErrors(QMap<HotKeyRole, QString> errors)
-{
-    const QMap<HotKeyRole, QString> old = std::exchange(m_hotKeyErrors, std::move(errors));
-    for (auto it = m_hotKeyErrors.cbegin(); it != m_hotKeyErrors.cend(); ++it) {
-        const auto previous = old.constFind(it.key());
-        if (previous == old.cend() || *previous != it.value())
-            qCCritical(lcApp, "Problem: %s", qUtf8Printable(it.value()));
-    }
-    if (old != m_hotKeyErrors)
-        Q_EMIT hotKeyErrorsChanged();
-}
-
 std::int32_t AppModel::registerHotKey(const HotKeyCombo& combo, HotKeyRole role)
 {
     QPointer<AppModel> self(this);
@@ -94,7 +91,7 @@ void AppModel::registerHotKeys()
         if (const std::int32_t status = registerHotKey(stored, role); status != 0)
             errors.insert(role, HotKeyRules::startFailure(stored, status));
     }
-    assignHotKeyErrors(std::move(errors));
+    assignProblems(m_hotKeyErrors, std::move(errors), &AppModel::hotKeyErrorsChanged, hotKeyErrorText);
 }
 
 void AppModel::setHotKey(const HotKeyCombo& newCombo, HotKeyRole role)
@@ -111,7 +108,7 @@ void AppModel::setHotKey(const HotKeyCombo& newCombo, HotKeyRole role)
         const std::int32_t again = registerHotKey(previous, role);
         errors.insert(role, HotKeyRules::changeFailure(newCombo, status, previous, again));
     }
-    assignHotKeyErrors(std::move(errors));
+    assignProblems(m_hotKeyErrors, std::move(errors), &AppModel::hotKeyErrorsChanged, hotKeyErrorText);
 }
 
 void AppModel::mirrorRecorder()

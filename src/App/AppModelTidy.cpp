@@ -47,14 +47,6 @@ std::expected<QSet<QString>, PlatformError> entryNames(const QUrl& folder)
     return names;
 }
 
-// The folder of a reported path: one trailing "/" dropped, then the last component.
-QString parentOf(QString path)
-{
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path.left(path.lastIndexOf(QLatin1Char('/')));
-}
-
 } // namespace
 
 std::expected<QList<PlannedMove>, BrimcoveError> AppModel::tidyPlan() const
@@ -99,15 +91,12 @@ bool AppModel::markContinuousStart()
 
 void AppModel::setCategory(FileCategory category, bool enabled)
 {
-    TidyRules rules = m_settings->tidyRules();
-    if (enabled)
-        rules.enabled.insert(category);
-    else
-        rules.enabled.remove(category);
-    m_settings->setTidyRules(std::move(rules));
-    m_skips = {};
-    if (m_settings->continuousTidy())
-        setContinuousTidy(true);
+    updateTidyRules([&](TidyRules& rules) {
+        if (enabled)
+            rules.enabled.insert(category);
+        else
+            rules.enabled.remove(category);
+    });
 }
 
 void AppModel::updateTidyRules(const std::function<void(TidyRules&)>& change)
@@ -134,7 +123,7 @@ void AppModel::filesChanged(const QStringList& paths, bool rescan)
     if (!m_settings->continuousTidy())
         return;
     // One batch makes at most one pass, and only a change directly on the Desktop makes one.
-    if (std::ranges::any_of(relevant, [&](const QString& path) { return parentOf(path) == desktop; }))
+    if (std::ranges::any_of(relevant, [&](const QString& path) { return WatchEvents::parentOf(path) == desktop; }))
         continuousTidyPass();
 }
 

@@ -331,12 +331,13 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
             candidates.append({ std::move(name), *fold });
     }
 
-    // Only the names that move are put in order: sort keys are the dearest step per name.
-    const NameRules::FinderOrder order;
+    // Only the names that move are put in order: sort keys are the dearest step per name, so
+    // they come from the thread's store, which keeps them from one plan to the next.
+    NameRules::FinderKeys finder;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(candidates.size()));
     for (const Candidate& candidate : candidates)
-        keys.push_back(order.sortKey(candidate.name.name()));
+        keys.push_back(finder.key(candidate.name.name()));
     std::vector<qsizetype> sorted(keys.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(), [&keys](qsizetype a, qsizetype b) {

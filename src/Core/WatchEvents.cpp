@@ -11,20 +11,19 @@ namespace
         return path.normalized(QString::NormalizationForm_C);
     }
 
-    // The path without one trailing "/" and then without its last component.
-    QString parentOf(QString path)
-    {
-        if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            return {};
-        if (slash == 0)
-            return QStringLiteral("/");
-        return path.left(slash);
-    }
-
 } // namespace
+
+QString parentOf(QString path)
+{
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
 
 QStringList relevant(const QStringList& reported, const QSet<QString>& listedFolders)
 {

@@ -13,4 +13,8 @@ namespace WatchEvents
 // resolving of links or of "." and "..".
 QStringList relevant(const QStringList& reported, const QSet<QString>& listedFolders);
 
+// The folder of a reported path: the path without one trailing "/" and then without its last
+// component; "/" for a path right under the root, empty for one without a "/".
+QString parentOf(QString path);
+
 } // namespace WatchEvents

@@ -72,6 +72,14 @@ TEST_F(MoveJournalTest, BrokenJournalsAreUnreadable)
         { "done not boolean", with("done", "yes") },
         { "negative inode", with("identity", { { "volume", "device 1" }, { "inode", -1 } }) },
         { "source not a URL", with("source", "file:///a b") },
+        { "done given again, not boolean",
+            R"({"id":"6F1C1A52-8D57-4C43-9D8B-4C3D1D4C9E11","entries":[{"source":"file:///tmp/a",
+            "destination":"file:///tmp/F/a","identity":{"volume":"device 1","inode":12},"parentPath":"/tmp",
+            "parentIdentity":{"volume":"device 1","inode":2},"done":true,"done":"yes"}]})" },
+        { "entries given again, not a list",
+            QByteArray::fromStdString(validJson().dump()).chopped(1) + R"(,"entries":{}})" },
+        { "not an object", R"([{"id":"6F1C1A52-8D57-4C43-9D8B-4C3D1D4C9E11","entries":[]}])" },
+        { "trailing text", QByteArray::fromStdString(validJson().dump()) + "x" },
         { "empty source", with("source", "") },
     };
     for (const auto& c : cases) {
@@ -87,7 +95,9 @@ TEST_F(MoveJournalTest, BrokenJournalsAreUnreadable)
 
 TEST_F(MoveJournalTest, AnyJsonSpellingOfTheSameValuesReads)
 {
-    write(R"( { "entries" : [ { "done" : true , "parentIdentity":{"inode":2,"volume":"device 1"},
+    // A key given twice counts with its last value.
+    write(
+        R"( { "id" : 7, "entries" : [ 1 ], "entries" : [ { "source" : 5, "done" : "no", "done" : true , "parentIdentity":{"inode":2,"volume":"device 1"},
         "parentPath":"\/tmp", "identity":{"volume":"device 1","inode":12,"extra":1},
         "destination":"file:\/\/\/tmp\/F\/a%20b.txt", "source":"file:///tmp/a%20b.txt", "note":"x" } ],
         "id":"6f1c1a52-8d57-4c43-9d8b-4c3d1d4c9e11" } )");
