@@ -107,7 +107,7 @@ TEST_F(AppDelegateTest, EachStopSignalRestoresIconsAndWidgetsAndExitsWithZero)
 
             ASSERT_EQ(::raise(signalNumber), 0);
             EXPECT_TRUE(exits.isEmpty()) << "restored inside the signal handler";
-            ASSERT_TRUE(runLoopUntil([&] { return !exits.isEmpty(); }));
+            ASSERT_TRUE(runUntil([&] { return !exits.isEmpty(); }));
             EXPECT_EQ(exits, QList<int> { 0 });
             EXPECT_EQ(desktopIcons, false);
             EXPECT_FALSE(defaults->contains("iconVisibility.priorValue"));
@@ -135,14 +135,14 @@ TEST_F(AppDelegateTest, MessagesAndQuestionsOfTheModelAreQueuedAndAnswered)
     AppModel& model = *delegate->model();
     model.showMessage("Some Items Need Attention", "“a.txt” is in use.");
     EXPECT_EQ(delegate->alerts()->currentDialog(), nullptr) << "shown at once";
-    ASSERT_TRUE(runLoopUntil([&] { return delegate->alerts()->currentDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return delegate->alerts()->currentDialog() != nullptr; }));
     EXPECT_EQ(delegate->alerts()->currentDialog()->content(),
         AlertContent::message("Some Items Need Attention", "“a.txt” is in use."));
     press(*delegate->alerts()->currentDialog(), "OK");
 
     std::optional<int> answer;
     model.ask("Replace?", "Detail", { "Replace", "Keep Both", "Cancel" }, [&](int index) { answer = index; });
-    ASSERT_TRUE(runLoopUntil([&] {
+    ASSERT_TRUE(runUntil([&] {
         AlertDialog* dialog = delegate->alerts()->currentDialog();
         return dialog && dialog->content().title == "Replace?";
     }));
@@ -191,7 +191,7 @@ TEST_F(AppDelegateTest, ANewFoldThatCannotBeCreatedIsReported)
     launch();
     delegate->model()->newFold();
     EXPECT_TRUE(announced.isEmpty());
-    ASSERT_TRUE(runLoopUntil([&] { return delegate->alerts()->currentDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return delegate->alerts()->currentDialog() != nullptr; }));
     const AlertContent& shown = delegate->alerts()->currentDialog()->content();
     EXPECT_EQ(shown.title, "The Fold Was Not Created");
     EXPECT_FALSE(shown.detail.isEmpty());

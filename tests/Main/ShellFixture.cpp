@@ -7,14 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 
-bool runLoopUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 void ShellFixture::SetUp()
 {
     TempHome::SetUp();

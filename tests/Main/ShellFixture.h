@@ -2,6 +2,7 @@
 
 #include "Core/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
+#include "Support/EventLoopWait.h"
 #include "Support/FakeScheduler.h"
 #include "Support/LogSink.h"
 #include "Support/TempHome.h"
@@ -12,9 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// Runs the main loop until `done` holds; the deadline only keeps a broken test from hanging.
-bool runLoopUntil(const std::function<bool()>& done);
 
 // A delegate on a temporary home whose system ties are all recorded: the desktop icon
 // setting, the status item's timers and announcements, termination and the model's watcher.

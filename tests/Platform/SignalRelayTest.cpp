@@ -1,4 +1,5 @@
 #include "Platform/SignalRelay.h"
+#include "Support/EventLoopWait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,14 +10,6 @@
 
 namespace
 {
-
-// Runs the main loop until `done` holds; the deadline only keeps a broken relay from hanging the run.
-template <typename Done> void runLoopUntil(Done done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
 
 TEST(SignalRelayTest, EachStopSignalArrivesInTheMainLoopAndNotBefore)
 {
@@ -29,7 +22,7 @@ TEST(SignalRelayTest, EachStopSignalArrivesInTheMainLoopAndNotBefore)
         received.clear();
         ASSERT_EQ(::raise(signalNumber), 0);
         EXPECT_TRUE(received.isEmpty()) << "delivered inside the handler";
-        runLoopUntil([&] { return !received.isEmpty(); });
+        runUntil([&] { return !received.isEmpty(); });
         EXPECT_EQ(received, QList<int> { signalNumber });
     }
 }
@@ -44,7 +37,7 @@ TEST(SignalRelayTest, SignalsRaisedTogetherAllArriveInOrder)
     ::raise(SIGHUP);
     ::raise(SIGTERM);
     ::raise(SIGHUP);
-    runLoopUntil([&] { return received.size() == 3; });
+    runUntil([&] { return received.size() == 3; });
     EXPECT_EQ(received, (QList<int> { SIGHUP, SIGTERM, SIGHUP }));
 }
 

@@ -1,6 +1,6 @@
 #include "Services/DesktopWatcher.h"
 #include "Core/FileOps.h"
-#include "EventLoopWait.h"
+#include "Support/EventLoopWait.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 

@@ -1,5 +1,5 @@
 #include "Services/FrontmostAppObserver.h"
-#include "EventLoopWait.h"
+#include "Support/EventLoopWait.h"
 #include "Services/AccessibilityTrust.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"

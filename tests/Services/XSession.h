@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventLoopWait.h"
+#include "Support/EventLoopWait.h"
 
 #include <QByteArray>
 #include <QProcess>

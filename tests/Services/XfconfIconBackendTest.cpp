@@ -1,4 +1,4 @@
-#include "EventLoopWait.h"
+#include "Support/EventLoopWait.h"
 #include "FakeXfconf.h"
 #include "Services/DesktopIconBackend.h"
 

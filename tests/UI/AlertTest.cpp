@@ -1,3 +1,4 @@
+#include "Support/EventLoopWait.h"
 #include "UI/AlertContent.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
@@ -17,15 +18,6 @@
 
 namespace
 {
-
-// Runs the main loop until `done` holds; the deadline only keeps a broken test from hanging.
-template <typename Done> bool runLoopUntil(Done done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QList<QPushButton*> buttonsOf(const QDialog& dialog)
 {
@@ -175,7 +167,7 @@ TEST_F(AlertPresenterTest, ShowsOnTheNextPassOneAfterAnotherAndRepliesWithTheInd
     EXPECT_EQ(presenter->currentDialog(), nullptr) << "shown before the main loop ran";
     EXPECT_EQ(prepared, 0);
 
-    ASSERT_TRUE(runLoopUntil([&] { return presenter->currentDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return presenter->currentDialog() != nullptr; }));
     EXPECT_EQ(presenter->currentDialog()->content().title, "First");
     EXPECT_EQ(QApplication::activeModalWidget(), presenter->currentDialog());
     EXPECT_EQ(prepared, 1);
@@ -186,7 +178,7 @@ TEST_F(AlertPresenterTest, ShowsOnTheNextPassOneAfterAnotherAndRepliesWithTheInd
     EXPECT_EQ(presenter->currentDialog()->content().title, "First");
 
     buttonsOf(*presenter->currentDialog())[0]->click();
-    ASSERT_TRUE(runLoopUntil([&] { return presenter->currentDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return presenter->currentDialog() != nullptr; }));
     EXPECT_EQ(presenter->currentDialog()->content().title, "Second");
     EXPECT_EQ(prepared, 2);
 
@@ -216,7 +208,7 @@ TEST_F(AlertPresenterTest, WaitsWhileAMenuIsOpenOrADragRuns)
     EXPECT_EQ(presenter->currentDialog(), nullptr);
 
     dragging = false;
-    ASSERT_TRUE(runLoopUntil([&] { return presenter->currentDialog() != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return presenter->currentDialog() != nullptr; }));
     EXPECT_EQ(prepared, 1);
     presenter->currentDialog()->close();
 }
@@ -237,7 +229,7 @@ TEST_F(AlertPresenterTest, NothingRunsOnceTheOwnerIsGone)
         QObject owner;
         auto* presenter = new AlertPresenter(hooks(), &owner);
         presenter->ask("Open", "", { "A", "B" }, [&](int) { replied = true; });
-        ASSERT_TRUE(runLoopUntil([&] { return presenter->currentDialog() != nullptr; }));
+        ASSERT_TRUE(runUntil([&] { return presenter->currentDialog() != nullptr; }));
     }
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

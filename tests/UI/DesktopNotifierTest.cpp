@@ -1,4 +1,5 @@
 #include "UI/DesktopNotifier.h"
+#include "Support/EventLoopWait.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -35,14 +36,6 @@ public Q_SLOTS:
     }
 };
 
-template <typename Done> bool runLoopUntil(Done done)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 class DesktopNotifierTest : public ::testing::Test
 {
 protected:
@@ -72,9 +65,9 @@ TEST_F(DesktopNotifierTest, PostsTheMessageAsPlainSummaryAndReplacesItsLastOne)
     DesktopNotifier notifier(QDBusConnection::sessionBus(), service());
     notifier.notify(QStringLiteral("<b>Moved</b> & done"));
     // The answer carrying the number has to be back before the next message can replace it.
-    ASSERT_TRUE(runLoopUntil([&] { return notifier.shownId() == 41u; }));
+    ASSERT_TRUE(runUntil([&] { return notifier.shownId() == 41u; }));
     notifier.notify(QStringLiteral("Undone"));
-    ASSERT_TRUE(runLoopUntil([&] { return fake.shown.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return fake.shown.size() == 2; }));
 
     EXPECT_EQ(fake.shown[0].appName, "Brimcove");
     EXPECT_EQ(fake.shown[0].summary, "<b>Moved</b> & done");

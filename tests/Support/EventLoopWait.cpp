@@ -1,4 +1,4 @@
-#include "EventLoopWait.h"
+#include "Support/EventLoopWait.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
