@@ -5,6 +5,7 @@
 #include "Core/NameRules.h"
 #include "Core/PortalList.h"
 #include "Core/PreferencesDomain.h"
+#include "Core/Quoted.h"
 #include "Core/Words.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,6 @@ namespace
 
 const QString watchFailure
     = QStringLiteral("Brimcove cannot watch the Desktop folder, so folds will not update on their own.");
-
-QString quoted(const QString& name)
-{
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
 
 QString fileName(const QUrl& url)
 {

@@ -1,14 +1,7 @@
 #include "Core/BrimcoveError.h"
 
+#include "Core/Quoted.h"
 #include "Core/Words.h"
-
-namespace
-{
-QString quoted(const QString& name)
-{
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
-} // namespace
 
 QString BrimcoveError::errorDescription() const
 {

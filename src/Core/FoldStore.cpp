@@ -5,6 +5,7 @@
 #include "Core/FreeName.h"
 #include "Core/HiddenList.h"
 #include "Core/NameRules.h"
+#include "Core/Quoted.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@ namespace
 {
 
 const QString portalPrefix = QStringLiteral("portal:");
-
-QString quoted(const QString& name)
-{
-    return QStringLiteral("“") + name + QStringLiteral("”");
-}
 
 bool sameItem(const struct stat& a, const struct stat& b)
 {

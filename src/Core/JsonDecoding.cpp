@@ -1,5 +1,7 @@
 #include "Core/JsonDecoding.h"
 
+#include "Core/Quoted.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -10,7 +12,7 @@ namespace
 {
     QString quoted(std::string_view name)
     {
-        return QStringLiteral("“") + QString::fromUtf8(name.data(), qsizetype(name.size())) + QStringLiteral("”");
+        return ::quoted(QString::fromUtf8(name.data(), qsizetype(name.size())));
     }
 } // namespace
 
