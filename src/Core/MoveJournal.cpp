@@ -1,5 +1,7 @@
 #include "Core/MoveJournal.h"
 
+#include "Core/DurableWrite.h"
+
 #include "Core/FileOps.h"
 #include "Core/FileUrls.h"
 
@@ -34,32 +36,6 @@ QString progressPath(const QString& journalPath)
     return journalPath + QStringLiteral(".progress");
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
-bool syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // Writes the bytes to a new temporary file beside the target, syncs it, and renames it over
 // the target. This is the journal's own replacement, the one place a rename may replace.
 bool replaceAtomically(const QString& target, const QByteArray& bytes)
@@ -69,12 +45,12 @@ bool replaceAtomically(const QString& target, const QByteArray& bytes)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    const bool written = DurableWrite::writeAll(fd, bytes) == 0 && ::fdatasync(fd) == 0;
     if (::close(fd) != 0 || !written || ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }
-    return syncFolder(folder);
+    return DurableWrite::syncFolder(folder) == 0;
 }
 
 std::optional<QByteArray> readWhole(const QString& path)
@@ -98,7 +74,7 @@ std::expected<void, BrimcoveError> appendStep(
     struct stat status {
     };
     if (::fstat(fd, &status) != 0 || status.st_nlink == 0
-        || !writeAll(fd, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))
+        || DurableWrite::writeAll(fd, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()))) != 0
         || (sync && ::fdatasync(fd) != 0))
         return std::unexpected(BrimcoveError::journalUnwritable());
     return {};

@@ -1,5 +1,7 @@
 #include "Core/PreferencesDomain.h"
 
+#include "Core/DurableWrite.h"
+
 #include "Core/FileOps.h"
 #include "Core/JsonDecoding.h"
 #include "Core/Log.h"
@@ -173,31 +175,6 @@ int makeFolder(const QByteArray& path)
     return error;
 }
 
-// Writes every byte and makes it durable; 0 or the error number.
-int writeDurably(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += n;
-    }
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd); // durability of the rename only; the new contents are already complete
-    ::close(fd);
-}
-
 } // namespace
 
 PreferencesDomain::PreferencesDomain(QString filePath, ReplaceFunction replace)
@@ -311,7 +288,10 @@ std::expected<void, PlatformError> PreferencesDomain::write(const Json& root) co
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(writeError(errno, m_path));
-    int error = writeDurably(fd, QByteArray::fromStdString(root.dump(2, ' ', false, Json::error_handler_t::replace)));
+    int error = DurableWrite::writeAll(
+        fd, QByteArray::fromStdString(root.dump(2, ' ', false, Json::error_handler_t::replace)));
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0)
@@ -320,7 +300,7 @@ std::expected<void, PlatformError> PreferencesDomain::write(const Json& root) co
         ::unlink(temporary.constData());
         return std::unexpected(writeError(error, m_path));
     }
-    syncFolder(folder);
+    DurableWrite::syncFolder(folder); // the rename's durability only: the new contents are complete
     return {};
 }
 
