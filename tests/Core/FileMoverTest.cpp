@@ -10,15 +10,7 @@ namespace
 using Moved = MoveReport::Moved;
 using Skipped = MoveReport::Skipped;
 
-class FileMoverTest : public MoverTest
-{
-protected:
-    QUrl onDesk(const QString& name) const { return url(desktop() + QLatin1Char('/') + name); }
-    QUrl inFold(const QString& foldName, const QString& name) const
-    {
-        return url(fold(foldName) + QLatin1Char('/') + name);
-    }
-};
+using FileMoverTest = MoverTest;
 
 TEST_F(FileMoverTest, ExecuteMovesJournalsAndReports)
 {

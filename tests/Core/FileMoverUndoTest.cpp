@@ -11,8 +11,7 @@ using Skipped = MoveReport::Skipped;
 class FileMoverUndoTest : public MoverTest
 {
 protected:
-    QUrl onDesk(const QString& name) const { return url(desktop() + QLatin1Char('/') + name); }
-    QUrl inF(const QString& name) const { return url(fold(QStringLiteral("F")) + QLatin1Char('/') + name); }
+    QUrl inF(const QString& name) const { return inFold(QStringLiteral("F"), name); }
 
     // Tidies the named Desktop files into the fold F.
     MoveReport tidy(const QStringList& names) const

@@ -42,6 +42,11 @@ protected:
     BrimcovePaths paths() const { return { url(desktop()), url(support()) }; }
     MoveJournal journal() const { return { url(journalPath()) }; }
     TreeBuilder desk() const { return TreeBuilder(desktop()); }
+    QUrl onDesk(const QString& name) const { return url(desktop() + QLatin1Char('/') + name); }
+    QUrl inFold(const QString& foldName, const QString& name) const
+    {
+        return url(fold(foldName) + QLatin1Char('/') + name);
+    }
 
     // Plain files that do not start with a dot, as the planner's test does in short.
     static bool movable(const QUrl& item)
@@ -57,8 +62,7 @@ protected:
 
     PlannedMove planned(const QString& name, const QString& foldName, const QString& as = {}) const
     {
-        return { url(desktop() + QLatin1Char('/') + name),
-            url(fold(foldName) + QLatin1Char('/') + (as.isEmpty() ? name : as)), foldName };
+        return { onDesk(name), inFold(foldName, as.isEmpty() ? name : as), foldName };
     }
 
     static QByteArray contents(const QString& path)
