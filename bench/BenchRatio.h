@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -33,6 +34,18 @@ inline std::map<std::string, double> runBenchmarks(int& argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.seconds;
+}
+
+// The time of `measured` over the time of `floor`, both from one run of runBenchmarks; none
+// when either did not run.
+inline std::optional<double> ratioOf(
+    const std::map<std::string, double>& seconds, const std::string& measured, const std::string& floor)
+{
+    const auto top = seconds.find(measured);
+    const auto bottom = seconds.find(floor);
+    if (top == seconds.end() || bottom == seconds.end() || top->second <= 0 || bottom->second <= 0)
+        return std::nullopt;
+    return top->second / bottom->second;
 }
 
 // The floor the ratios are measured against: a bare readdir of a folder plus one statx per

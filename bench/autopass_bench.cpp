@@ -103,11 +103,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     fixture();
-    std::map<std::string, double> seconds = runBenchmarks(argc, argv);
-    const double pass = seconds["automaticPass"];
-    const double floor = seconds["listAndStat"];
-    if (pass <= 0 || floor <= 0)
+    const auto ratio = ratioOf(runBenchmarks(argc, argv), "automaticPass", "listAndStat");
+    if (!ratio)
         return 1;
-    std::printf("autopass N=%d ratio=%.2f\n", fileCount, pass / floor);
+    std::printf("autopass N=%d ratio=%.2f\n", fileCount, *ratio);
     return 0;
 }

@@ -84,11 +84,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     fixture();
-    std::map<std::string, double> seconds = runBenchmarks(argc, argv);
-    const double plan = seconds["planDesktop"];
-    const double floor = seconds["listAndStat"];
-    if (plan <= 0 || floor <= 0)
+    const auto ratio = ratioOf(runBenchmarks(argc, argv), "planDesktop", "listAndStat");
+    if (!ratio)
         return 1;
-    std::printf("plan N=%d ratio=%.2f\n", fileCount, plan / floor);
+    std::printf("plan N=%d ratio=%.2f\n", fileCount, *ratio);
     return 0;
 }

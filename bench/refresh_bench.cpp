@@ -122,12 +122,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     fixture();
-    std::map<std::string, double> seconds = runBenchmarks(argc, argv);
-    const double refreshed = seconds["refresh"];
-    const double floor = seconds["listAndStat"];
-    if (refreshed <= 0 || floor <= 0)
+    const auto ratio = ratioOf(runBenchmarks(argc, argv), "refresh", "listAndStat");
+    if (!ratio)
         return 1;
-    std::printf("refresh folds=%dx%d portals=%dx%d ratio=%.2f\n", foldCount, foldItems, portalCount, portalItems,
-        refreshed / floor);
+    std::printf(
+        "refresh folds=%dx%d portals=%dx%d ratio=%.2f\n", foldCount, foldItems, portalCount, portalItems, *ratio);
     return 0;
 }
