@@ -1,8 +1,8 @@
 #pragma once
 
 #include "App/DesktopServices.h"
-#include "Core/IconVisibility.h"
-#include "Core/PreferencesDomain.h"
+#include "Base/PreferencesDomain.h"
+#include "Desktop/IconVisibility.h"
 
 #include <memory>
 

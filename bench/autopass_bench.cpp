@@ -2,9 +2,9 @@
 // automatic tidying was switched on), against the floor of any pass: reading the Desktop and
 // one statx per name.
 #include "App/AppModel.h"
+#include "Base/PreferencesDomain.h"
 #include "BenchRatio.h"
 #include "BenchServices.h"
-#include "Core/PreferencesDomain.h"
 
 #include <QCoreApplication>
 #include <QDir>

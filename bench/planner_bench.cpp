@@ -1,6 +1,6 @@
 // Planning a large Desktop against the floor of any planner: listing it and one statx per name.
 #include "BenchRatio.h"
-#include "Core/TidyPlanner.h"
+#include "Tidy/TidyPlanner.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // One refresh of the model over 20 folds of 500 items and 3 portals of 1,000 items, against the
 // floor of any listing: reading the same folders and one statx per entry.
 #include "App/AppModel.h"
+#include "Base/PreferencesDomain.h"
 #include "BenchRatio.h"
 #include "BenchServices.h"
-#include "Core/PreferencesDomain.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Listing a fold and arranging its items, each against the floor it cannot beat: a bare
 // directory read with one stat per entry, and sorting collation keys computed beforehand.
 #include "BenchRatio.h"
-#include "Core/FoldListing.h"
-#include "Core/FoldStore.h"
-#include "Core/NameRules.h"
+#include "Folds/FoldListing.h"
+#include "Folds/FoldStore.h"
+#include "Folds/NameRules.h"
 
 #include <QFile>
 #include <QRandomGenerator>

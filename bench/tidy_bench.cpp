@@ -2,7 +2,7 @@
 // must do: one statx and one exclusive rename per file, plus two synced writes of a
 // journal of the batch's size. Prints the two ratios as its last lines.
 
-#include "Core/FileMover.h"
+#include "Tidy/FileMover.h"
 
 #include <QDir>
 #include <QFile>

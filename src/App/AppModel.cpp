@@ -1,12 +1,12 @@
 #include "App/AppModel.h"
 
-#include "Core/FoldIdentity.h"
-#include "Core/Log.h"
-#include "Core/NameRules.h"
-#include "Core/PortalList.h"
-#include "Core/PreferencesDomain.h"
-#include "Core/Quoted.h"
-#include "Core/Words.h"
+#include "Base/Log.h"
+#include "Base/PreferencesDomain.h"
+#include "Base/Quoted.h"
+#include "Base/Words.h"
+#include "Folds/FoldIdentity.h"
+#include "Folds/NameRules.h"
+#include "Folds/PortalList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Hiding and raising the folds, hiding the desktop icons and widgets, and the privacy trigger.
 #include "App/AppModel.h"
 
-#include "Core/DesktopClickClassifier.h"
-#include "Core/PrivacyApps.h"
+#include "Desktop/DesktopClickClassifier.h"
+#include "Desktop/PrivacyApps.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The global hot keys: registering them, changing one, and recording a new combination.
 #include "App/AppModel.h"
 
-#include "Core/HotKeyRules.h"
+#include "HotKeys/HotKeyRules.h"
 
 namespace
 {

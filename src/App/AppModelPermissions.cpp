@@ -1,7 +1,7 @@
 // Launch at login and the trust that the desktop double-click needs.
 #include "App/AppModel.h"
 
-#include "Core/LaunchAtLoginOffer.h"
+#include "Desktop/LaunchAtLoginOffer.h"
 
 #include <QDir>
 

@@ -2,10 +2,10 @@
 // the daily age sweep, and undoing the last batch.
 #include "App/AppModel.h"
 
-#include "Core/ContinuousBaseline.h"
-#include "Core/FileFacts.h"
-#include "Core/TidyNotes.h"
-#include "Core/WatchEvents.h"
+#include "Tidy/ContinuousBaseline.h"
+#include "Tidy/FileFacts.h"
+#include "Tidy/TidyNotes.h"
+#include "Tidy/WatchEvents.h"
 
 #include <QFile>
 

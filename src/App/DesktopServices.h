@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/DesktopClickTarget.h"
-#include "Core/PlatformError.h"
+#include "Base/PlatformError.h"
+#include "Desktop/DesktopClickTarget.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "App/FoldItemReader.h"
 
-#include "Core/FileOps.h"
+#include "Base/FileOps.h"
 
 #include <QFile>
 #include <QVarLengthArray>

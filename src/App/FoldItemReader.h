@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/TypeDescriptions.h"
-#include "Core/FoldItem.h"
+#include "Folds/FoldItem.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "App/FolderProbe.h"
 
-#include "Core/FileOps.h"
+#include "Base/FileOps.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "App/SettingJson.h"
-#include "Core/PreferencesDomain.h"
-#include "Core/TidyRules.h"
+#include "Base/PreferencesDomain.h"
+#include "Tidy/TidyRules.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/JsonDecoding.h"
+#include "Base/JsonDecoding.h"
 
 #include <QMap>
 #include <QString>

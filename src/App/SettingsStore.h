@@ -1,11 +1,11 @@
 #pragma once
 
 #include "App/StoredSetting.h"
-#include "Core/FoldLayout.h"
-#include "Core/HotKeyCombo.h"
-#include "Core/PortalList.h"
-#include "Core/PreferencesDomain.h"
-#include "Core/TidyRules.h"
+#include "Base/PreferencesDomain.h"
+#include "Folds/FoldLayout.h"
+#include "Folds/PortalList.h"
+#include "HotKeys/HotKeyCombo.h"
+#include "Tidy/TidyRules.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "App/SettingForms.h"
-#include "Core/Log.h"
-#include "Core/PreferencesDomain.h"
+#include "Base/Log.h"
+#include "Base/PreferencesDomain.h"
 
 #include <QString>
 

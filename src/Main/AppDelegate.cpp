@@ -1,6 +1,6 @@
 #include "Main/AppDelegate.h"
 
-#include "Core/Log.h"
+#include "Base/Log.h"
 #include "Platform/SignalRelay.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"

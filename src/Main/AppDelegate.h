@@ -1,9 +1,9 @@
 #pragma once
 
 #include "App/AppModel.h"
-#include "Core/IconVisibility.h"
-#include "Core/PlatformError.h"
-#include "Core/SystemIconSetting.h"
+#include "Base/PlatformError.h"
+#include "Desktop/IconVisibility.h"
+#include "Desktop/SystemIconSetting.h"
 #include "UI/AlertDialog.h"
 #include "UI/StatusItem.h"
 

@@ -1,8 +1,8 @@
 #include "Main/BrimcoveApp.h"
 
 #include "App/AppModel.h"
-#include "Core/Log.h"
-#include "Core/PreferencesDomain.h"
+#include "Base/Log.h"
+#include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
 #include "Platform/SingleInstance.h"

@@ -1,7 +1,7 @@
 #include "Main/RealDesktopServices.h"
 
-#include "Core/FileOps.h"
-#include "Core/Log.h"
+#include "Base/FileOps.h"
+#include "Base/Log.h"
 #include "Services/AccessibilityTrust.h"
 #include "Services/DesktopAppIndex.h"
 #include "Services/DesktopClickMonitor.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/DesktopServices.h"
-#include "Core/SystemIconSetting.h"
+#include "Desktop/SystemIconSetting.h"
 
 #include <QStringList>
 #include <QUrl>

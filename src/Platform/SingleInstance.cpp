@@ -1,5 +1,5 @@
 #include "Platform/SingleInstance.h"
-#include "Core/Log.h"
+#include "Base/Log.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

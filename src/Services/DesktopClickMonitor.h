@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/ClickCounter.h"
-#include "Core/DesktopClickTarget.h"
-#include "Core/PlatformError.h"
+#include "Base/PlatformError.h"
+#include "Desktop/ClickCounter.h"
+#include "Desktop/DesktopClickTarget.h"
 #include "Services/XcbConnection.h"
 
 #include <QByteArray>

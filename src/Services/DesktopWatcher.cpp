@@ -1,5 +1,5 @@
 #include "Services/DesktopWatcher.h"
-#include "Core/FileOps.h"
+#include "Base/FileOps.h"
 
 #include <QFile>
 #include <QFileInfo>

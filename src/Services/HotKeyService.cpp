@@ -1,5 +1,5 @@
 #include "Services/HotKeyService.h"
-#include "Core/VirtualKeyMap.h"
+#include "HotKeys/VirtualKeyMap.h"
 
 #include <xcb/xcb_keysyms.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/PlatformError.h"
+#include "Base/PlatformError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "UI/HotKeyRecorderFilter.h"
 
-#include "Core/HotKeyRecorder.h"
+#include "HotKeys/HotKeyRecorder.h"
 #include "UI/KeyCombination.h"
 
 #include <QCoreApplication>

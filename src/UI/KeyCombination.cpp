@@ -1,6 +1,6 @@
 #include "UI/KeyCombination.h"
 
-#include "Core/VirtualKeyMap.h"
+#include "HotKeys/VirtualKeyMap.h"
 
 #include <QKeyEvent>
 

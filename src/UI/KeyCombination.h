@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/HotKeyCombo.h"
+#include "HotKeys/HotKeyCombo.h"
 
 #include <optional>
 

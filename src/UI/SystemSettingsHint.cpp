@@ -1,5 +1,5 @@
 #include "UI/SystemSettingsHint.h"
-#include "Core/Words.h"
+#include "Base/Words.h"
 
 QString systemSettingsHint(SystemSettingsPage page)
 {

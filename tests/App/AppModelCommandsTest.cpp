@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "Core/Portal.h"
+#include "Folds/Portal.h"
 
 #include <QFileInfo>
 

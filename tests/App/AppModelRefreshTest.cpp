@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
-#include "Core/Portal.h"
-#include "Core/Words.h"
+#include "Base/Words.h"
+#include "Folds/Portal.h"
 
 #include <QFile>
 #include <QMimeDatabase>

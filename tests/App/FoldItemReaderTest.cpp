@@ -1,5 +1,5 @@
 #include "App/FoldItemReader.h"
-#include "Core/FoldStore.h"
+#include "Folds/FoldStore.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 

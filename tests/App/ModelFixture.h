@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppModel.h"
-#include "Core/PreferencesDomain.h"
+#include "Base/PreferencesDomain.h"
 #include "Support/FakeScheduler.h"
 #include "Support/LogSink.h"
 #include "Support/TempHome.h"

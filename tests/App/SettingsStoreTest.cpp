@@ -1,5 +1,5 @@
 #include "App/SettingsStore.h"
-#include "Core/JsonDecoding.h"
+#include "Base/JsonDecoding.h"
 #include "Support/LogSink.h"
 #include "Support/TempHome.h"
 

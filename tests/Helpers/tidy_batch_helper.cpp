@@ -2,7 +2,7 @@
 // at any moment. Arguments: the Desktop folder, the support folder, the number of files.
 // Prints "ready" just before the batch starts and "done" when it has ended.
 
-#include "Core/FileMover.h"
+#include "Tidy/FileMover.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "Core/SystemIconSetting.h"
+#include "Desktop/SystemIconSetting.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "App/FolderProbe.h"
-#include "Core/FileOps.h"
+#include "Base/FileOps.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/PreferencesDomain.h"
+#include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Support/EventLoopWait.h"
 #include "Support/FakeScheduler.h"

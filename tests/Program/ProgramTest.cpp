@@ -1,4 +1,4 @@
-#include "Core/PreferencesDomain.h"
+#include "Base/PreferencesDomain.h"
 #include "Services/XSession.h"
 
 #include <QDBusConnection>

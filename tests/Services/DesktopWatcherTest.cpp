@@ -1,5 +1,5 @@
 #include "Services/DesktopWatcher.h"
-#include "Core/FileOps.h"
+#include "Base/FileOps.h"
 #include "Support/EventLoopWait.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"

@@ -1,5 +1,5 @@
 #include "UI/HotKeyRecorderFilter.h"
-#include "Core/HotKeyRecorder.h"
+#include "HotKeys/HotKeyRecorder.h"
 #include "UI/KeyCombination.h"
 
 #include <QApplication>

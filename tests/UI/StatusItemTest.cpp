@@ -1,5 +1,5 @@
 #include "UI/StatusItem.h"
-#include "Core/Words.h"
+#include "Base/Words.h"
 #include "UI/SystemSettingsHint.h"
 
 #include <QFile>

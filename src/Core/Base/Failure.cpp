@@ -1,0 +1,6 @@
+#include "Base/Failure.h"
+
+QString describe(const Failure& failure)
+{
+    return std::visit([](const auto& error) { return error.description(); }, failure);
+}

@@ -1,0 +1,92 @@
+#include "Base/JsonDecoding.h"
+
+#include "Base/Quoted.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace JsonDecoding
+{
+
+namespace
+{
+    QString quoted(std::string_view name)
+    {
+        return ::quoted(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
+} // namespace
+
+Decoded<Json> parse(const QByteArray& text)
+{
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& error) { // a syntax error, or a number beyond double range
+        return std::unexpected(QStringLiteral("The text is not valid JSON: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QByteArray text(const Json& value)
+{
+    return QByteArray::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+Decoded<const Json*> member(const Json& object, std::string_view name)
+{
+    if (!object.is_object())
+        return std::unexpected(QStringLiteral("An object holding ") + quoted(name) + QStringLiteral(" was expected."));
+    const auto found = object.find(name);
+    if (found == object.end())
+        return std::unexpected(QStringLiteral("The member ") + quoted(name) + QStringLiteral(" is missing."));
+    return &*found;
+}
+
+const Json* optionalMember(const Json& object, std::string_view name)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto found = object.find(name);
+    if (found == object.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+QString wrongType(std::string_view name, std::string_view what)
+{
+    return QStringLiteral("The value of ") + quoted(name) + QStringLiteral(" is not ")
+        + QString::fromUtf8(what.data(), qsizetype(what.size())) + QLatin1Char('.');
+}
+
+std::optional<double> finiteNumber(const Json& value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+Json number(double value)
+{
+    constexpr double exactLimit = 9007199254740992.0; // 2^53: every whole double below it is exact
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= exactLimit)
+        return static_cast<std::int64_t>(value);
+    return value;
+}
+
+Decoded<QString> string(const Json& value, std::string_view name)
+{
+    if (!value.is_string())
+        return std::unexpected(wrongType(name, "a string"));
+    return QString::fromStdString(value.get_ref<const std::string&>());
+}
+
+Decoded<QString> requiredString(const Json& object, std::string_view name)
+{
+    const auto value = member(object, name);
+    if (!value)
+        return std::unexpected(value.error());
+    return string(**value, name);
+}
+
+} // namespace JsonDecoding

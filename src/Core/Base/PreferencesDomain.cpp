@@ -1,0 +1,416 @@
+#include "Base/PreferencesDomain.h"
+
+#include "Base/DurableWrite.h"
+
+#include "Base/FileOps.h"
+#include "Base/JsonDecoding.h"
+#include "Base/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* dateTag = "$date";
+constexpr const char* dataTag = "$data";
+
+std::string keyOf(const QString& key)
+{
+    return key.toStdString();
+}
+
+// The single member of a tagged value, when `json` is exactly {tag: "<text>"}.
+std::optional<QString> tagged(const Json& json, const char* tag)
+{
+    if (!json.is_object() || json.size() != 1)
+        return std::nullopt;
+    const auto found = json.find(tag);
+    if (found == json.end() || !found->is_string())
+        return std::nullopt;
+    return QString::fromStdString(found->get_ref<const std::string&>());
+}
+
+std::optional<QDateTime> dateFrom(const Json& json)
+{
+    const auto text = tagged(json, dateTag);
+    if (!text)
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+std::optional<QByteArray> dataFrom(const Json& json)
+{
+    const auto text = tagged(json, dataTag);
+    if (!text)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+std::optional<QStringList> stringArrayFrom(const Json& json)
+{
+    if (!json.is_array())
+        return std::nullopt;
+    QStringList strings;
+    for (const Json& element : json) {
+        if (!element.is_string())
+            return std::nullopt;
+        strings.append(QString::fromStdString(element.get_ref<const std::string&>()));
+    }
+    return strings;
+}
+
+std::optional<PreferencesDomain::Value> valueFrom(const Json& json)
+{
+    switch (json.type()) {
+    case Json::value_t::boolean:
+        return json.get<bool>();
+    case Json::value_t::number_integer:
+        return json.get<qint64>();
+    case Json::value_t::number_unsigned:
+        if (json.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
+            return json.get<qint64>();
+        return json.get<double>();
+    case Json::value_t::number_float:
+        return json.get<double>();
+    case Json::value_t::string:
+        return QString::fromStdString(json.get_ref<const std::string&>());
+    case Json::value_t::array:
+        if (auto strings = stringArrayFrom(json))
+            return *strings;
+        return std::nullopt;
+    case Json::value_t::object:
+        if (auto date = dateFrom(json))
+            return *date;
+        if (auto data = dataFrom(json))
+            return *data;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The JSON of a value; absent for values that would not read back as themselves.
+std::optional<Json> jsonFrom(const PreferencesDomain::Value& value)
+{
+    return std::visit(
+        [](const auto& v) -> std::optional<Json> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, qint64>) {
+                return Json(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (!std::isfinite(v))
+                    return std::nullopt;
+                return Json(v);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                return Json(v.toStdString());
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                if (!v.isValid())
+                    return std::nullopt;
+                return Json { { dateTag, v.toUTC().toString(Qt::ISODateWithMs).toStdString() } };
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                return Json { { dataTag, v.toBase64().toStdString() } };
+            } else {
+                Json array = Json::array();
+                for (const QString& s : v)
+                    array.push_back(s.toStdString());
+                return array;
+            }
+        },
+        value);
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+PlatformError writeError(int code, const QString& path)
+{
+    return PlatformError::fromErrno(
+        code, QStringLiteral("The preferences file “") + fileName(path) + QStringLiteral("” could not be written"));
+}
+
+// Creates the folder and any missing parents; 0 or the error number.
+int makeFolder(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) == 0)
+        return 0;
+    int error = errno;
+    if (error == ENOENT) {
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash <= 0)
+            return error;
+        if (const int parent = makeFolder(path.left(slash)); parent != 0)
+            return parent;
+        if (::mkdir(path.constData(), 0700) == 0)
+            return 0;
+        error = errno;
+    }
+    struct stat st {
+    };
+    if (error == EEXIST && ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return 0;
+    return error;
+}
+
+} // namespace
+
+PreferencesDomain::PreferencesDomain(QString filePath, ReplaceFunction replace)
+    : m_path(std::move(filePath))
+    , m_replace(std::move(replace))
+{
+    if (!m_replace)
+        m_replace = [](const QString& temporary, const QString& target) {
+            // Replacing the old file is the point here: readers see the old or the new file whole.
+            return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0
+                ? 0
+                : errno;
+        };
+    load();
+}
+
+PreferencesDomain& PreferencesDomain::shared(const QString& domain)
+{
+    static std::mutex lock;
+    static std::map<QString, std::unique_ptr<PreferencesDomain>> domains;
+    const QString path = filePath(domain);
+    const std::lock_guard guard(lock);
+    auto& instance = domains[path];
+    if (!instance)
+        instance = std::make_unique<PreferencesDomain>(path);
+    return *instance;
+}
+
+QString PreferencesDomain::filePath(const QString& domain)
+{
+    QString name = domain;
+    name.replace(QLatin1Char('/'), QLatin1Char('-')); // a domain names one file, never a path
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/brimcove/") + name
+        + QStringLiteral(".json");
+}
+
+void PreferencesDomain::load()
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return; // no file yet: every key is absent
+    QByteArray contents;
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                break;
+            }
+            contents.append(buffer, n);
+        }
+        ::close(fd);
+    }
+    if (error != 0) {
+        m_unwritable = PlatformError::fromErrno(
+            error, QStringLiteral("The preferences file “") + fileName(m_path) + QStringLiteral("” could not be read"));
+        qCCritical(
+            lcApp, "Preferences %s were not loaded: %s", qUtf8Printable(m_path), qUtf8Printable(m_unwritable->text));
+        return;
+    }
+    auto parsed = JsonDecoding::parse(contents);
+    if (!parsed) {
+        moveAside(parsed.error());
+        return;
+    }
+    Json& root = *parsed;
+    if (!root.is_object()) {
+        moveAside(QStringLiteral("it does not hold a JSON object."));
+        return;
+    }
+    m_root = std::move(root);
+}
+
+void PreferencesDomain::moveAside(const QString& reason)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    const QString base = m_path + QStringLiteral(".corrupt-") + stamp;
+    int error = EEXIST;
+    QString aside;
+    for (int n = 1; error == EEXIST; ++n) {
+        aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        error = FileOps::exclusiveRename(m_path, aside);
+    }
+    if (error != 0) {
+        m_unwritable = PlatformError::fromErrno(error,
+            QStringLiteral("The damaged preferences file “") + fileName(m_path)
+                + QStringLiteral("” could not be moved aside"));
+        qCCritical(lcApp, "Preferences %s did not parse and were left in place: %s (%s)", qUtf8Printable(m_path),
+            qUtf8Printable(m_unwritable->text), qUtf8Printable(reason));
+        return;
+    }
+    qCCritical(lcApp, "Preferences %s did not parse and were moved to %s: %s", qUtf8Printable(m_path),
+        qUtf8Printable(aside), qUtf8Printable(reason));
+}
+
+std::expected<void, PlatformError> PreferencesDomain::write(const Json& root) const
+{
+    if (m_unwritable)
+        return std::unexpected(*m_unwritable);
+    const QByteArray target = QFile::encodeName(m_path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).path());
+    if (const int error = makeFolder(folder); error != 0)
+        return std::unexpected(writeError(error, m_path));
+
+    QByteArray temporary = folder + "/." + QFile::encodeName(fileName(m_path)) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(writeError(errno, m_path));
+    int error = DurableWrite::writeAll(
+        fd, QByteArray::fromStdString(root.dump(2, ' ', false, Json::error_handler_t::replace)));
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        error = m_replace(QFile::decodeName(temporary), m_path);
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return std::unexpected(writeError(error, m_path));
+    }
+    DurableWrite::syncFolder(folder); // the rename's durability only: the new contents are complete
+    return {};
+}
+
+const PreferencesDomain::Json* PreferencesDomain::stored(const QString& key) const
+{
+    const auto found = m_root.find(keyOf(key));
+    return found == m_root.end() ? nullptr : &*found;
+}
+
+bool PreferencesDomain::contains(const QString& key) const
+{
+    return stored(key) != nullptr;
+}
+
+QStringList PreferencesDomain::keys() const
+{
+    QStringList names;
+    for (const auto& [key, value] : m_root.items())
+        names.append(QString::fromStdString(key));
+    return names;
+}
+
+std::optional<PreferencesDomain::Value> PreferencesDomain::value(const QString& key) const
+{
+    const Json* json = stored(key);
+    return json ? valueFrom(*json) : std::nullopt;
+}
+
+bool PreferencesDomain::boolValue(const QString& key) const
+{
+    const auto stored = value(key);
+    if (!stored)
+        return false;
+    if (const bool* flag = std::get_if<bool>(&*stored))
+        return *flag;
+    if (const qint64* number = std::get_if<qint64>(&*stored))
+        return *number != 0;
+    if (const double* number = std::get_if<double>(&*stored))
+        return *number != 0;
+    if (const QString* text = std::get_if<QString>(&*stored)) {
+        const QString trimmed = text->trimmed();
+        bool isNumber = false;
+        const qlonglong number = trimmed.toLongLong(&isNumber);
+        return (isNumber && number != 0) || trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+            || trimmed.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+namespace
+{
+template <typename T> std::optional<T> only(const std::optional<PreferencesDomain::Value>& value)
+{
+    if (value)
+        if (const T* typed = std::get_if<T>(&*value))
+            return *typed;
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<qint64> PreferencesDomain::integer(const QString& key) const
+{
+    return only<qint64>(value(key));
+}
+
+std::optional<double> PreferencesDomain::real(const QString& key) const
+{
+    return only<double>(value(key));
+}
+
+std::optional<QString> PreferencesDomain::string(const QString& key) const
+{
+    return only<QString>(value(key));
+}
+
+std::optional<QDateTime> PreferencesDomain::date(const QString& key) const
+{
+    return only<QDateTime>(value(key));
+}
+
+std::optional<QByteArray> PreferencesDomain::data(const QString& key) const
+{
+    return only<QByteArray>(value(key));
+}
+
+std::optional<QStringList> PreferencesDomain::stringArray(const QString& key) const
+{
+    return only<QStringList>(value(key));
+}
+
+std::expected<void, PlatformError> PreferencesDomain::set(const QString& key, const Value& value)
+{
+    const auto json = jsonFrom(value);
+    if (!json)
+        return std::unexpected(PlatformError { EINVAL,
+            QStringLiteral("The value of “") + key + QStringLiteral("” cannot be stored in the preferences.") });
+    Json root = m_root;
+    root[keyOf(key)] = *json;
+    if (auto written = write(root); !written)
+        return written;
+    m_root = std::move(root);
+    return {};
+}
+
+std::expected<void, PlatformError> PreferencesDomain::remove(const QString& key)
+{
+    Json root = m_root;
+    root.erase(keyOf(key));
+    if (auto written = write(root); !written)
+        return written;
+    m_root = std::move(root);
+    return {};
+}

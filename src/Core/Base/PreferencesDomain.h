@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Base/PlatformError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <variant>
+
+// One preferences domain ("global.vantro.brimcove", or another application's, such as
+// "com.apple.WindowManager") kept as one JSON file. Values are typed; dates and data are
+// tagged in the file ({"$date": "<ISO 8601 UTC, ms>"}, {"$data": "<base64>"}) so that each
+// reads back as what was stored. Every change rewrites the whole file atomically. A file that
+// does not parse is moved aside as "<file>.corrupt-<time>" and logged, never overwritten.
+// Used on the main thread.
+class PreferencesDomain
+{
+public:
+    using Value = std::variant<bool, qint64, double, QString, QDateTime, QByteArray, QStringList>;
+    // Puts the finished temporary file in place of the target: 0, or the error number.
+    using ReplaceFunction = std::function<int(const QString& temporary, const QString& target)>;
+
+    // The domain kept in `filePath` (read now; nothing is created until the first change).
+    // `replace` defaults to rename(2).
+    explicit PreferencesDomain(QString filePath, ReplaceFunction replace = {});
+    PreferencesDomain(const PreferencesDomain&) = delete;
+    PreferencesDomain& operator=(const PreferencesDomain&) = delete;
+
+    // The one instance of a domain in this process, on its file below the user's config folder.
+    static PreferencesDomain& shared(const QString& domain);
+    // $XDG_CONFIG_HOME/brimcove/<domain>.json
+    static QString filePath(const QString& domain);
+
+    const QString& path() const { return m_path; }
+
+    bool contains(const QString& key) const;
+    QStringList keys() const;
+    // The stored value; absent when the key is missing or holds a shape no Value can carry
+    // (such values are kept in the file as they are).
+    std::optional<Value> value(const QString& key) const;
+
+    // The user-defaults boolean reading: a boolean as stored, a number as non-zero, a string
+    // as "true"/"yes" (any case) or a non-zero whole number; anything else, or nothing, is false.
+    bool boolValue(const QString& key) const;
+    // Each reads only a value stored as that type.
+    std::optional<qint64> integer(const QString& key) const;
+    std::optional<double> real(const QString& key) const;
+    std::optional<QString> string(const QString& key) const;
+    std::optional<QDateTime> date(const QString& key) const;
+    std::optional<QByteArray> data(const QString& key) const;
+    // Absent unless the value is an array whose every element is a string.
+    std::optional<QStringList> stringArray(const QString& key) const;
+
+    // Stores the value and rewrites the file. On failure the file and the values in memory stay
+    // as they were and the error is a full sentence. Non-finite numbers and invalid dates fail.
+    std::expected<void, PlatformError> set(const QString& key, const Value& value);
+    // Removes the key (no error when it is missing) and rewrites the file.
+    std::expected<void, PlatformError> remove(const QString& key);
+
+private:
+    using Json = nlohmann::ordered_json;
+
+    void load();
+    void moveAside(const QString& reason);
+    std::expected<void, PlatformError> write(const Json& root) const;
+    const Json* stored(const QString& key) const;
+
+    QString m_path;
+    ReplaceFunction m_replace;
+    Json m_root = Json::object();
+    // Set when the file exists but could not be read or moved aside: writing would lose it.
+    std::optional<PlatformError> m_unwritable;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Base/BrimcoveError.h"
+#include "Base/BrimcovePaths.h"
+#include "Base/Failure.h"
+#include "Base/FileOps.h"
+#include "Base/PlatformError.h"
+#include "Folds/Fold.h"
+#include "Tidy/MoveReport.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+// The folds on disk: one folder per fold directly inside the folds root. Holds no state of its
+// own; every operation reads the disk as it is and re-checks it before changing anything.
+struct FoldStore {
+    // Moves one item to the Trash; fails with a full sentence.
+    using TrashFunction = std::function<std::expected<void, PlatformError>(const QUrl& item)>;
+
+    BrimcovePaths paths;
+    FileOps::RenameFunction renameFunction; // the exclusive rename
+
+    // The desktop's own trash. Asks for no resulting location.
+    static std::expected<void, PlatformError> systemTrash(const QUrl& item);
+
+    // The folds in Finder order. Leaves out names beginning with "portal:", links, packages,
+    // anything that is not a folder and hidden entries; an unusable root gives no folds.
+    QList<Fold> folds() const;
+
+    // The visible entries of a folder in Finder order: no name beginning with "." or listed in
+    // the folder's ".hidden" file, and no name that cannot be decoded.
+    static std::expected<QList<QUrl>, Failure> visibleEntries(const QUrl& folder);
+
+    // Creates a fold under the sanitised name ("Fold" when nothing is left), numbered " 2",
+    // " 3", ... past anything on disk and any name that clashes with one in `avoiding`.
+    std::expected<Fold, BrimcoveError> createFold(const QString& typed, const QSet<QString>& avoiding) const;
+
+    // Renames a fold; returns it unchanged when the sanitised name is empty or the same.
+    std::expected<Fold, BrimcoveError> rename(const Fold& fold, const QString& typed) const;
+
+    // Renames one item lying directly in a fold; returns the item's URL after renaming.
+    std::expected<QUrl, BrimcoveError> renameItem(const QUrl& item, const Fold& fold, const QString& typed) const;
+
+    // Trashes items of a fold; returns the ones that were not trashed, in the given order.
+    std::expected<QList<MoveReport::Skipped>, BrimcoveError> trash(
+        const QList<QUrl>& items, const Fold& fold, const TrashFunction& trashItem) const;
+
+    static std::optional<QString> sanitised(const QString& typed);
+
+private:
+    static std::expected<QStringList, Failure> visibleNames(const QUrl& folder);
+    // Every entry of the folds root, hidden ones included; empty when it cannot be read.
+    QStringList rootNames() const;
+    // The checks every change inside a fold starts with: the root is acceptable and the fold exists.
+    std::expected<void, BrimcoveError> checkFoldExists(const Fold& fold) const;
+    // Renames an item lying in `folder` to `name` there, unless another item holds that name
+    // (the item itself under another spelling does not count); `shown` names it in errors.
+    // Returns the item's new URL.
+    std::expected<QUrl, BrimcoveError> renamedInPlace(
+        const QUrl& item, const QString& shown, const QUrl& folder, const QString& name) const;
+};

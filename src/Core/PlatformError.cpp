@@ -1,8 +1,0 @@
-#include "Core/PlatformError.h"
-
-#include <cstring>
-
-PlatformError PlatformError::fromErrno(int code, const QString& what)
-{
-    return { code, what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char('.') };
-}

@@ -1,0 +1,192 @@
+#include "Tidy/FileMover.h"
+
+#include "Base/FileUrls.h"
+#include "Base/Log.h"
+#include "Base/UrlMemo.h"
+#include "Folds/FreeName.h"
+#include "Folds/NameRules.h"
+#include "Tidy/MoveReasons.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+namespace
+{
+
+constexpr int renamedAttempts = 20;
+
+// The destination with its "." and ".." segments resolved; other URLs as they are.
+QUrl resolved(const QUrl& url)
+{
+    if (!FileOps::isLocal(url))
+        return url;
+    QUrl result = url;
+    result.setPath(QDir::cleanPath(url.path(QUrl::FullyDecoded)), QUrl::DecodedMode);
+    return result;
+}
+
+} // namespace
+
+std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedMove>& moves) const
+{
+    if (auto checked = paths.checkFoldsRoot(); !checked)
+        return std::unexpected(checked.error());
+    MoveReport report;
+    QHash<QString, QSet<QString>> reservedByFold;
+    QList<MoveJournal::Entry> entries;
+    const auto desktopReal = FileOps::realPath(paths.desktop);
+    UrlMemo<std::optional<MoveJournal::Origin>> origins;
+    const QString rootPath = QDir::cleanPath(FileOps::localPath(paths.foldsRoot()));
+    for (const PlannedMove& move : moves) {
+        const auto skip = [&](const QString& reason) { report.skipped.append({ move.source, reason }); };
+        const QUrl destination = resolved(move.destination);
+        const QUrl folder = FileUrls::parent(destination);
+        if (NameRules::sanitised(move.fold) != move.fold || !FileOps::isLocal(destination)
+            || folder.path(QUrl::FullyDecoded) != rootPath + QLatin1Char('/') + move.fold) {
+            skip(MoveReasons::notTheFold(move.fold));
+            continue;
+        }
+        const auto& origin = origins.value(FileUrls::parent(move.source), MoveJournal::Origin::of);
+        if (!origin || !desktopReal || origin->path != *desktopReal) {
+            skip(MoveReasons::notOnDesktop);
+            continue;
+        }
+        if (!FileOps::info(move.source)) {
+            skip(MoveReasons::goneFromDesktop);
+            continue;
+        }
+        if (!isMovable(move.source)) {
+            skip(MoveReasons::notMovable);
+            continue;
+        }
+        const QUrl chosen = freeName(
+            folder, FileUrls::lastComponent(destination), true, reservedByFold[NameRules::clashForm(move.fold)]);
+        auto entry = MoveJournal::Entry::record(move.source, chosen, *origin);
+        if (!entry) {
+            skip(MoveReasons::goneFromDesktop);
+            continue;
+        }
+        entries.append(std::move(*entry));
+    }
+    if (auto ran = run(std::move(entries), Target::folds, report); !ran)
+        return std::unexpected(ran.error());
+    return report;
+}
+
+std::expected<void, BrimcoveError> FileMover::run(
+    QList<MoveJournal::Entry> entries, Target target, MoveReport& report) const
+{
+    if (entries.isEmpty())
+        return {};
+    // Kept as bytes: decoding is needed only when this batch moves nothing.
+    const auto previous = journal.contents().value_or(std::nullopt);
+    MoveJournal::Batch batch { QUuid::createUuid(), std::move(entries) };
+    const auto progress = journal.begin(batch);
+    if (!progress)
+        return std::unexpected(progress.error());
+
+    const auto desktopReal = FileOps::realPath(paths.desktop);
+    UrlMemo<bool> isDesktop;
+    // Fold folders made sure of in this batch, with their identity at that moment: one that
+    // still has it is the same folder and needs no second check.
+    QHash<QUrl, MoveJournal::Identity> ensured;
+    const auto ready = [&](const QUrl& folder) -> std::expected<void, Failure> {
+        if (target == Target::desktop && isDesktop.value(folder, [&](const QUrl& url) {
+                return desktopReal && FileOps::realPath(url) == desktopReal;
+            }))
+            return {};
+        if (const auto known = ensured.constFind(folder); known != ensured.cend()) {
+            if (const auto now = MoveJournal::Identity::of(folder); now && *now == *known)
+                return {};
+        }
+        if (auto made = paths.ensureFoldFolder(folder); !made)
+            return made;
+        if (auto identity = MoveJournal::Identity::of(folder))
+            ensured.insert(folder, std::move(*identity));
+        return {};
+    };
+    bool stopped = false;
+    bool movedAny = false;
+    for (qsizetype i = 0; i < batch.entries.size(); ++i) {
+        MoveJournal::Entry& entry = batch.entries[i];
+        if (stopped) {
+            report.skipped.append({ entry.source, MoveReasons::stopped });
+            continue;
+        }
+        const QUrl folder = FileUrls::parent(entry.destination);
+        if (auto made = ready(folder); !made) {
+            report.skipped.append({ entry.source, describe(made.error()) });
+            continue;
+        }
+        std::optional<BrimcoveError> failure;
+        QSet<QString> reserved;
+        for (int renamed = 0;; ++renamed) {
+            auto moved = FileOps::moveExclusively(entry.source, entry.destination, rename);
+            if (moved)
+                break;
+            if (moved.error().kind() != BrimcoveError::Case::nameTaken || renamed == renamedAttempts) {
+                failure = moved.error();
+                break;
+            }
+            if (renamed == 0) {
+                for (const MoveJournal::Entry& other : std::as_const(batch.entries))
+                    if (FileUrls::parent(other.destination) == folder)
+                        reserved.insert(NameRules::clashForm(FileUrls::lastComponent(other.destination)));
+            }
+            entry.destination = freeName(
+                folder, FileUrls::lastComponent(entry.source), FileOps::hasExtension(entry.source), reserved);
+            if (auto recorded = progress->redirected(i, entry.destination); !recorded) {
+                failure = recorded.error();
+                break;
+            }
+        }
+        if (failure) {
+            report.skipped.append({ entry.source, failure->description() });
+            stopped = failure->kind() == BrimcoveError::Case::journalUnwritable;
+            continue;
+        }
+        movedAny = true;
+        entry.done = true;
+        report.moved.append({ entry.source, entry.destination });
+        report.batchID = batch.id;
+        if (!progress->done(i)) {
+            report.skipped.append({ entry.destination, MoveReasons::movedUnrecorded });
+            stopped = true;
+        }
+    }
+
+    if (!movedAny) {
+        // Keep the last batch that moved something undoable.
+        if (previous) {
+            if (auto before = previous->batch()) {
+                if (auto saved = journal.save(*before); !saved)
+                    return std::unexpected(saved.error());
+            }
+        }
+        return {};
+    }
+    // The steps are already in the side file; folding them into the journal keeps it whole
+    // for readers of the journal alone, so a failure here loses nothing.
+    if (!stopped) {
+        if (auto saved = journal.save(batch); !saved)
+            qCCritical(lcApp) << "The finished batch was not written into the journal:" << saved.error().description();
+    }
+    return {};
+}
+
+std::optional<FileMover::Undoable> FileMover::undoable() const
+{
+    const auto batch = journal.undoable();
+    if (!batch || !*batch)
+        return std::nullopt;
+    int count = 0;
+    for (const MoveJournal::Entry& entry : (*batch)->entries) {
+        const auto identity = MoveJournal::Identity::of(entry.destination);
+        if (identity && identity->matches(entry.identity))
+            ++count;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return Undoable { (*batch)->id, count };
+}

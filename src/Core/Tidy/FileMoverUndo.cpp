@@ -1,0 +1,109 @@
+#include "Tidy/FileMover.h"
+
+#include "Base/FileUrls.h"
+#include "Base/Log.h"
+#include "Base/UrlMemo.h"
+#include "Folds/FreeName.h"
+#include "Tidy/MoveReasons.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace
+{
+
+constexpr int renamedAttempts = 20;
+
+// Whether the folder is a fold folder or the Desktop, on real paths.
+bool isFoldOrDesktop(const QUrl& folder, const BrimcovePaths& paths)
+{
+    const auto real = FileOps::realPath(folder);
+    if (!real)
+        return false;
+    const auto rootReal = FileOps::realPath(paths.foldsRoot());
+    if (rootReal && QFileInfo(*real).path() == *rootReal && FileOps::isDirectory(folder))
+        return true;
+    return FileOps::realPath(paths.desktop) == real;
+}
+
+} // namespace
+
+std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
+{
+    auto read = journal.undoable();
+    if (!read)
+        return std::unexpected(read.error());
+    MoveReport report;
+    if (!*read)
+        return report;
+    if (auto checked = paths.checkFoldsRoot(); !checked)
+        return std::unexpected(checked.error());
+    MoveJournal::Batch batch = std::move(**read);
+    const auto progress = journal.begin(batch);
+    if (!progress)
+        return std::unexpected(progress.error());
+
+    UrlMemo<bool> putPlaces;
+    UrlMemo<std::optional<MoveJournal::Origin>> origins;
+    bool stopped = false;
+    QList<bool> movedBack(batch.entries.size(), false);
+    for (qsizetype i = batch.entries.size() - 1; i >= 0; --i) {
+        const MoveJournal::Entry& entry = batch.entries[i];
+        const auto skip = [&](const QString& reason) { report.skipped.append({ entry.destination, reason }); };
+        if (stopped) {
+            skip(MoveReasons::stopped);
+            continue;
+        }
+        const auto identity = MoveJournal::Identity::of(entry.destination);
+        if (!identity || !identity->matches(entry.identity)) {
+            skip(FileOps::info(entry.destination) ? MoveReasons::replaced : MoveReasons::notWherePut);
+            continue;
+        }
+        if (!putPlaces.value(FileUrls::parent(entry.destination),
+                [&](const QUrl& folder) { return isFoldOrDesktop(folder, paths); })) {
+            skip(MoveReasons::notWherePut);
+            continue;
+        }
+        if (!entry.parentIsUnchanged(origins.value(FileUrls::parent(entry.source), MoveJournal::Origin::of))) {
+            skip(MoveReasons::originChanged);
+            continue;
+        }
+        const QUrl folder = FileUrls::parent(entry.source);
+        const QString name = FileUrls::lastComponent(entry.source);
+        const bool split = FileOps::hasExtension(entry.destination);
+        std::optional<BrimcoveError> failure;
+        QUrl target;
+        for (int renamed = 0;; ++renamed) {
+            QSet<QString> reserved;
+            target = freeName(folder, name, split, reserved);
+            auto moved = FileOps::moveExclusively(entry.destination, target, rename);
+            if (moved)
+                break;
+            if (moved.error().kind() != BrimcoveError::Case::nameTaken || renamed == renamedAttempts) {
+                failure = moved.error();
+                break;
+            }
+        }
+        if (failure) {
+            skip(failure->description());
+            continue;
+        }
+        movedBack[i] = true;
+        report.moved.append({ entry.destination, target });
+        if (!progress->removed(i)) {
+            report.skipped.append({ target, MoveReasons::movedBackUnrecorded });
+            stopped = true;
+        }
+    }
+    // The side file already holds every removal; folding it in keeps the journal whole.
+    if (movedBack.contains(true) && !stopped) {
+        QList<MoveJournal::Entry> left;
+        for (qsizetype i = 0; i < batch.entries.size(); ++i)
+            if (!movedBack[i])
+                left.append(batch.entries[i]);
+        batch.entries = std::move(left);
+        if (auto saved = journal.save(batch); !saved)
+            qCCritical(lcApp) << "The undone batch was not written into the journal:" << saved.error().description();
+    }
+    return report;
+}

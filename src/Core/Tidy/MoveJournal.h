@@ -1,0 +1,146 @@
+#pragma once
+
+#include "Base/BrimcoveError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+// The undo record: one JSON file holding the last batch of moves, item by item, with the
+// identity of every item and of the folder it came from. Every read goes to the file.
+//
+// A batch of many moves must not rewrite the whole file after each move. So a batch is
+// written in full, synced, before its first move ("begin"); each step after that (a move
+// done, a new destination before a renamed attempt, an item moved back) is one small line
+// appended to a side file next to the journal, and the caller writes the full batch again,
+// synced, when the batch ends. Every full write carries a fresh "revision" key (a key the
+// journal format allows and older readers ignore); a side-file line counts only when it
+// names the revision of the journal it sits beside, so lines of an earlier batch, or of
+// an earlier write of the same batch, are never applied to the wrong entries. Readers merge
+// the side file into the batch. A reader of the journal alone still sees a complete batch:
+// moves it does not see as done are found again by the identity rule of `undoable()`.
+// So a crash at any point loses no undo: a move whose line never reached the side file is
+// found by that rule too. Only a new destination cannot be found that way, so its line is
+// synced before the retried move is made.
+// Journal writes go to a temporary file in the same folder, synced, then take the
+// journal's place in one rename, so a reader always sees a whole file.
+struct MoveJournal {
+    QUrl file; // the journal file
+
+    bool operator==(const MoveJournal&) const = default;
+
+    // Which item a file-system entry is, independent of its name. A final symbolic link is
+    // the link itself.
+    struct Identity {
+        QString volume; // "device " and the device number
+        quint64 inode = 0;
+        // Nanoseconds since the epoch, when the file system reports a birth time. Inode
+        // numbers are reused quickly, so this tells a new file from the one that left.
+        std::optional<qint64> birthTime;
+
+        bool operator==(const Identity&) const = default;
+
+        // The same item: volume and inode equal, and the birth times too when both are known.
+        bool matches(const Identity& other) const;
+
+        // Absent when the URL is not local or nothing is at its path.
+        static std::optional<Identity> of(const QUrl& url);
+    };
+
+    // The folder an item is taken from: its real path and its identity.
+    struct Origin {
+        QString path;
+        Identity identity;
+
+        bool operator==(const Origin&) const = default;
+
+        // Absent when the folder's real path or identity cannot be read.
+        static std::optional<Origin> of(const QUrl& folder);
+    };
+
+    // One move of a batch.
+    struct Entry {
+        QUrl source; // where the item was when the entry was recorded
+        QUrl destination; // where it goes; changes when a move is retried under another name
+        Identity identity; // the item at source when recorded
+        QString parentPath; // real path of the folder that held it
+        Identity parentIdentity; // that folder
+        bool done = false; // the move was carried out and recorded
+
+        bool operator==(const Entry&) const = default;
+
+        // Absent when the item or the folder that holds it cannot be identified.
+        static std::optional<Entry> record(const QUrl& source, const QUrl& destination);
+        // The same, with the origin of the source's folder already read (many items share one).
+        static std::optional<Entry> record(const QUrl& source, const QUrl& destination, const Origin& origin);
+
+        // The folder the item came from is still the same folder at the same real path.
+        bool parentIsUnchanged() const;
+        // The same, given the origin that the source's folder has now.
+        bool parentIsUnchanged(const std::optional<Origin>& now) const;
+    };
+
+    struct Batch {
+        QUuid id;
+        QList<Entry> entries; // in the order of moving
+
+        bool operator==(const Batch&) const = default;
+    };
+
+    // A batch being carried out: records its steps as lines appended beside the journal.
+    // The side file stays open for the batch; a step fails once the file has been unlinked
+    // (its folder removed or replaced), instead of writing where no reader looks.
+    struct SideFile;
+    struct Progress {
+        std::shared_ptr<const SideFile> side;
+        QString revision; // of the journal write the steps belong to
+
+        bool operator==(const Progress&) const = default;
+
+        // The entry at this index (in the batch as begun) has moved.
+        std::expected<void, BrimcoveError> done(qsizetype index) const;
+        // The entry will be tried under a new destination; synced before the retry moves.
+        std::expected<void, BrimcoveError> redirected(qsizetype index, const QUrl& destination) const;
+        // The entry's item was moved back and the entry leaves the batch.
+        std::expected<void, BrimcoveError> removed(qsizetype index) const;
+    };
+
+    // The journal's bytes as they lie on disk, decoded only when needed.
+    struct Contents {
+        QByteArray journal;
+        QByteArray progress;
+
+        bool operator==(const Contents&) const = default;
+
+        // The batch with the side file's steps applied, unfiltered.
+        std::expected<Batch, BrimcoveError> batch() const;
+    };
+
+    // Writes the batch in full, synced, replacing what the journal held; its folder is made
+    // when missing. The journal is as it was when this fails.
+    std::expected<void, BrimcoveError> save(const Batch& batch) const;
+
+    // Saves the batch and answers the recorder for its steps.
+    std::expected<Progress, BrimcoveError> begin(const Batch& batch) const;
+
+    // Absent when nothing is at the journal's path; journalUnreadable when it cannot be read.
+    std::expected<std::optional<Contents>, BrimcoveError> contents() const;
+
+    // The batch as it stands, unfiltered; absent when there is no journal.
+    std::expected<std::optional<Batch>, BrimcoveError> stored() const;
+
+    // The entries that were carried out: those recorded done, and those whose item is at its
+    // destination and gone from its source although their completion was not recorded (marked
+    // done here). Absent when there is no journal or no such entry. Never writes.
+    std::expected<std::optional<Batch>, BrimcoveError> undoable() const;
+
+    // The batch as the journal file holds it, and back.
+    static QByteArray encode(const Batch& batch, const QString& revision);
+    static std::optional<Batch> decode(const QByteArray& json, QString* revision = nullptr);
+};
