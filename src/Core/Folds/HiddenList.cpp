@@ -1,9 +1,8 @@
 #include "Folds/HiddenList.h"
 
-#include <QFile>
+#include "Base/BoundedRead.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace HiddenList
@@ -11,22 +10,14 @@ namespace HiddenList
 
 QSet<QByteArray> read(int directory)
 {
-    const int fd = ::openat(directory, ".hidden", O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    QFile file;
     QSet<QByteArray> names;
-    // A fifo or a huge file named .hidden must not stall or flood us: read a bounded regular file.
-    struct stat status {
-    };
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-        && file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
-        for (const QByteArray& line : file.read(1 << 20).split('\n'))
-            if (!line.isEmpty())
-                names.insert(line);
+    // A fifo or a huge file named .hidden must not stall or flood us.
+    const auto contents = BoundedRead::readAt(directory, ".hidden", 1 << 20);
+    if (!contents)
         return names;
-    }
-    ::close(fd);
+    for (const QByteArray& line : contents->split('\n'))
+        if (!line.isEmpty())
+            names.insert(line);
     return names;
 }
 
