@@ -233,7 +233,7 @@ TEST_F(ProgramTest, EntriesThatAreNoPlainFilesNeitherHangTheStartNorFillMemory)
     EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
 
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr qint64 limit = 300ll << 20; // the sanitizer's own bookkeeping
+    constexpr qint64 limit = 1ll << 30; // the sanitizer's shadow memory and quarantine
 #else
     constexpr qint64 limit = 100ll << 20;
 #endif
