@@ -2,6 +2,7 @@
 // automatic tidying was switched on), against the floor of any pass: reading the Desktop and
 // one statx per name.
 #include "App/AppModel.h"
+#include "App/SettingsStore.h"
 #include "Base/PreferencesDomain.h"
 #include "BenchRatio.h"
 #include "BenchServices.h"

@@ -15,6 +15,7 @@
 #include <memory>
 
 class AlertPresenter;
+class HotKeyRecorderFilter;
 class PreferencesDomain;
 class SignalRelay;
 
@@ -88,6 +89,7 @@ private:
     IconVisibility m_icons;
     IconVisibility m_widgets;
     std::unique_ptr<AppModel> m_model;
+    HotKeyRecorderFilter* m_recorderFilter = nullptr;
     StatusItem* m_statusItem = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;

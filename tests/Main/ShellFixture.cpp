@@ -78,8 +78,7 @@ AppDelegate& ShellFixture::makeDelegate()
             };
             return AppModel::make(std::move(environment), std::move(services), icons, widgets);
         },
-        .statusItem = { [this](std::chrono::milliseconds, std::function<void()> call) { flashEnds.append(call); },
-            [this](const QString& message) { announced.append(message); } },
+        .statusItem = { flashClock.scheduler(), [this](const QString& message) { announced.append(message); } },
         .terminate = [this] { ++terminations; },
         .exitNow = [this](int status) { exits.append(status); },
     };
