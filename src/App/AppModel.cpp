@@ -74,7 +74,7 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
     : m_paths(std::move(paths))
     , m_environment(std::move(environment))
     , m_services(std::move(services))
-    , m_settings(std::make_unique<SettingsStore>(*m_environment.defaults, m_environment.screenshotName))
+    , m_settings(std::make_unique<SettingsStore>(*m_environment.preferences, m_environment.screenshotName))
     , m_foldStore(std::make_unique<FoldStore>(FoldStore { m_paths, m_environment.rename }))
     , m_planner(std::make_unique<TidyPlanner>(TidyPlanner { m_paths }))
     , m_mover(std::make_unique<FileMover>(FileMover { m_paths,

@@ -59,7 +59,7 @@ class AppModel : public QObject
 public:
     // What the model reaches of the system besides its services.
     struct Environment {
-        PreferencesDomain* defaults = nullptr; // where the settings are kept
+        PreferencesDomain* preferences = nullptr; // where the settings are kept
         Scheduler scheduler;
         FileOps::RenameFunction rename; // the exclusive rename of every move
         std::function<std::expected<void, PlatformError>(const QUrl& item)> trash; // puts one item in the Trash

@@ -19,8 +19,8 @@ const QString untitledFold = QStringLiteral("Untitled Fold");
 AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
     : QObject(parent)
     , m_setup(std::move(setup))
-    , m_icons(IconVisibility::icons(*m_setup.defaults, m_setup.desktopIcons))
-    , m_widgets(IconVisibility::widgets(*m_setup.defaults))
+    , m_icons(IconVisibility::icons(*m_setup.preferences, m_setup.desktopIcons))
+    , m_widgets(IconVisibility::widgets(*m_setup.preferences))
 {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

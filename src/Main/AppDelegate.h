@@ -25,7 +25,7 @@ struct ShellSetup {
         const IconVisibility& icons, const IconVisibility& widgets)>;
 
     // The application's own preferences, where the icon chains keep the values they replaced.
-    PreferencesDomain* defaults = nullptr;
+    PreferencesDomain* preferences = nullptr;
     // The setting that hides the desktop icons.
     SystemIconSetting desktopIcons;
     // Builds the model on the two chains; fails when the base locations cannot be located.

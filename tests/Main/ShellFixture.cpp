@@ -25,7 +25,7 @@ AppDelegate& ShellFixture::makeDelegate()
 {
     delegate.reset();
     ShellSetup setup {
-        .defaults = defaults.get(),
+        .preferences = defaults.get(),
         .desktopIcons
         = { [this] { return desktopIcons; }, [this](std::optional<bool> value) { desktopIcons = value; } },
         .makeModel = [this](const IconVisibility& icons,

@@ -90,7 +90,7 @@ std::expected<QStringList, Failure> FoldStore::visibleNames(const QUrl& folder)
     auto names = readNames(folder, true);
     if (!names)
         return std::unexpected(names.error());
-    NameRules::sortInFinderOrder(*names);
+    NameRules::sortInNameOrder(*names);
     return std::move(*names);
 }
 

@@ -312,7 +312,7 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
 
     // Only the names that move are put in order: sort keys are the dearest step per name, so
     // they come from the thread's store, which keeps them from one plan to the next.
-    NameRules::FinderKeys finder;
+    NameRules::NameSortKeys finder;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(candidates.size()));
     for (const Candidate& candidate : candidates)
