@@ -304,11 +304,6 @@ private:
     std::optional<DesktopWatcherPort> m_watcher;
     std::optional<DesktopClickPort> m_clickMonitor;
     QSet<QString> m_listedFolders;
-    // The parts, made after everything they refer to and destroyed before it.
-    std::unique_ptr<DesktopHiding> m_hiding;
-    std::unique_ptr<HotKeyBindings> m_hotKeys;
-    std::unique_ptr<AutoTidy> m_autoTidy;
-
     QList<Fold> m_folds;
     QMap<QString, QList<FoldItem>> m_items;
     QMap<QString, PortalState> m_portalStates;
@@ -324,4 +319,9 @@ private:
     bool m_accessibilityTrusted = false;
     bool m_launchAtLogin = false;
     std::optional<QString> m_launchAtLoginNote;
+
+    // The parts, made after everything they refer to and destroyed before it.
+    std::unique_ptr<DesktopHiding> m_hiding;
+    std::unique_ptr<HotKeyBindings> m_hotKeys;
+    std::unique_ptr<AutoTidy> m_autoTidy;
 };
