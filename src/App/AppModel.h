@@ -339,6 +339,7 @@ private:
     FoldStore m_foldStore;
     TidyPlanner m_planner;
     FileMover m_mover;
+    std::optional<std::pair<MoveJournal::Stamp, std::optional<MoveJournal::Batch>>> m_journalRead;
     FoldItemReader m_itemReader;
     IconVisibility m_icons;
     IconVisibility m_widgets;

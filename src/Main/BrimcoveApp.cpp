@@ -5,6 +5,7 @@
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
+#include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
 #include "UI/DesktopNotifier.h"
 
@@ -27,6 +28,12 @@ int BrimcoveApp::main(int argc, char** argv)
         qCCritical(lcApp, "Running without a check for another copy: %s", qUtf8Printable(claim.error().description()));
     else if (*claim == SingleInstance::Claim::ownedElsewhere)
         return 0; // the running copy was asked to show its panel
+    // A copy in another session (another bus, or none) shares no bus name with this one.
+    const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (lock.state() == InstanceLock::State::heldElsewhere) {
+        qCWarning(lcApp, "Brimcove already runs in another session of this user; this copy exits.");
+        return 0;
+    }
 
     DesktopNotifier notifier(bus);
     AppDelegate delegate({
