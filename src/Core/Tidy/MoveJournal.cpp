@@ -17,26 +17,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct MoveJournal::SideFile {
+struct MoveJournal::OpenFile {
     int fd;
-    explicit SideFile(int descriptor)
+    explicit OpenFile(int descriptor)
         : fd(descriptor)
     {
     }
-    SideFile(const SideFile&) = delete;
-    SideFile& operator=(const SideFile&) = delete;
-    ~SideFile() { ::close(fd); }
-};
-
-struct MoveJournal::Lock {
-    int fd;
-    explicit Lock(int descriptor)
-        : fd(descriptor)
-    {
-    }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-    ~Lock() { ::close(fd); } // closing releases the lock
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { ::close(fd); } // for the lock file, this releases the lock
 };
 
 namespace
@@ -47,12 +36,12 @@ QString progressPath(const QString& journalPath)
     return journalPath + QStringLiteral(".progress");
 }
 
-// The side file, opened for appending without following a link planted in its place and
-// without blocking on a fifo; only a regular file will do. -1 when that fails.
-int openSideFile(const QString& path)
+// A file of ours beside the journal, made when missing, opened without following a link planted
+// in its place and without blocking on a fifo; only a regular file will do. -1 when that fails.
+int openOwnFile(const QString& path, int flags)
 {
-    const int fd = ::open(
-        QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return -1;
     struct stat status {
@@ -136,28 +125,23 @@ std::expected<void, BrimcoveError> MoveJournal::Progress::removed(qsizetype inde
     return appendStep(*this, index, "\"removed\":true", false);
 }
 
-std::shared_ptr<const MoveJournal::Lock> MoveJournal::lock(bool makeFolder) const
+std::shared_ptr<const MoveJournal::OpenFile> MoveJournal::lock(bool makeFolder) const
 {
     const QString path = FileOps::localPath(file);
     if (path.isEmpty() || (makeFolder && !QDir().mkpath(QFileInfo(path).path())))
         return nullptr;
-    const int fd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
-        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int fd = openOwnFile(path + QStringLiteral(".lock"), O_RDWR);
     if (fd < 0)
         return nullptr;
-    struct stat status {
-    };
-    int locked = -1;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        do
-            locked = ::flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-    }
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_shared<const Lock>(fd);
+    return std::make_shared<const OpenFile>(fd);
 }
 
 std::expected<void, BrimcoveError> MoveJournal::save(const Batch& batch) const
@@ -175,10 +159,10 @@ std::expected<MoveJournal::Progress, BrimcoveError> MoveJournal::begin(const Bat
     // The side file is opened before the journal changes, so a folder that takes no new file
     // leaves the journal as it was; its old lines are cleared only once the new batch is
     // safely in place, since until then they still belong to the journal on disk.
-    const int fd = openSideFile(progressPath(path));
+    const int fd = openOwnFile(progressPath(path), O_WRONLY | O_APPEND);
     if (fd < 0)
         return std::unexpected(BrimcoveError::journalUnwritable());
-    Progress progress { std::make_shared<const SideFile>(fd), QUuid::createUuid().toString(QUuid::WithoutBraces) };
+    Progress progress { std::make_shared<const OpenFile>(fd), QUuid::createUuid().toString(QUuid::WithoutBraces) };
     if (DurableWrite::replace(QFile::encodeName(path), encode(batch, progress.revision), steps) != 0
         || ::ftruncate(fd, 0) != 0)
         return std::unexpected(BrimcoveError::journalUnwritable());

@@ -113,9 +113,9 @@ struct MoveJournal {
     // A batch being carried out: records its steps as lines appended beside the journal.
     // The side file stays open for the batch; a step fails once the file has been unlinked
     // (its folder removed or replaced), instead of writing where no reader looks.
-    struct SideFile;
+    struct OpenFile; // a descriptor closed with its last holder
     struct Progress {
-        std::shared_ptr<const SideFile> side;
+        std::shared_ptr<const OpenFile> side;
         QString revision; // of the journal write the steps belong to
 
         bool operator==(const Progress&) const = default;
@@ -143,8 +143,7 @@ struct MoveJournal {
     // two running copies (sessions without a shared bus) never interleave one batch. Waits for
     // the other copy's batch to end. Holds nothing when the lock file cannot be made: the
     // journal's own writes then decide. The journal's folder is made only when `makeFolder`.
-    struct Lock;
-    std::shared_ptr<const Lock> lock(bool makeFolder = true) const;
+    std::shared_ptr<const OpenFile> lock(bool makeFolder = true) const;
 
     // Writes the batch in full, synced, replacing what the journal held; its folder is made
     // when missing. The journal is as it was when this fails.

@@ -122,6 +122,21 @@ TEST_F(MoverSafetyTest, PlantedLinksAndSpecialFilesAtTheJournalAreRefused)
     }
 }
 
+TEST_F(MoverSafetyTest, TheJournalStampChangesWithEveryWriteAndOnlyThen)
+{
+    const auto empty = journal().stamp();
+    desk().build(QStringLiteral("a\nb"));
+    EXPECT_EQ(journal().stamp(), empty);
+    ASSERT_TRUE(mover().execute(intoF({ QStringLiteral("a") })));
+    const auto one = journal().stamp();
+    EXPECT_NE(one, empty);
+    EXPECT_EQ(journal().stamp(), one) << "reading changes nothing";
+    ASSERT_TRUE(journal().stored());
+    EXPECT_EQ(journal().stamp(), one);
+    ASSERT_TRUE(mover().execute(intoF({ QStringLiteral("b") })));
+    EXPECT_NE(journal().stamp(), one);
+}
+
 TEST_F(MoverSafetyTest, BatchesAndUndoHoldTheJournalLockWhileMoving)
 {
     desk().build(QStringLiteral("a"));
