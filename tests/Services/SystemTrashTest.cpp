@@ -52,7 +52,7 @@ TEST_F(SystemTrashTest, LinksAreTrashedAsThemselves)
     TreeBuilder(folder)
         .symlink(QStringLiteral("dangling"), QStringLiteral("nowhere"))
         .symlink(QStringLiteral("far"), other.path() + QStringLiteral("/far.txt"));
-    for (const QString name : { QStringLiteral("dangling"), QStringLiteral("far") }) {
+    for (const QString& name : { QStringLiteral("dangling"), QStringLiteral("far") }) {
         ASSERT_TRUE(SystemTrash::moveToTrash(QUrl::fromLocalFile(folder + QLatin1Char('/') + name)))
             << name.toStdString();
         EXPECT_TRUE(QFileInfo(trash() + QStringLiteral("/files/") + name).isSymLink()) << name.toStdString();
