@@ -27,7 +27,8 @@ public:
         auto stored = m_form.read(m_domain, m_key);
         m_undecodable = !stored;
         if (!stored)
-            qCCritical(lcApp).noquote() << "Setting" << m_key << "did not decode, using its default:" << stored.error();
+            qCCritical(lcApp, "Setting %s did not decode, using its default: %s", logText(m_key).constData(),
+                logText(stored.error()).constData());
         else if (*stored)
             m_value = std::move(**stored);
     }
@@ -60,17 +61,18 @@ private:
             // One bad entry must not cost the user the rest of a list: what was stored is kept.
             const auto kept = m_domain.keepAside(m_key);
             if (!kept) {
-                qCCritical(lcApp).noquote()
-                    << "Setting" << m_key << "was not saved, so as not to lose what it held:" << kept.error().text;
+                qCCritical(lcApp, "Setting %s was not saved, so as not to lose what it held: %s",
+                    logText(m_key).constData(), logText(kept.error().text).constData());
                 return;
             }
-            qCCritical(lcApp).noquote() << "Setting" << m_key << "held data that did not decode; it was kept in"
-                                        << *kept;
+            qCCritical(lcApp, "Setting %s held data that did not decode; it was kept in %s", logText(m_key).constData(),
+                logText(*kept).constData());
             m_undecodable = false;
         }
         const auto written = m_form.write(m_domain, m_key, m_value);
         if (!written)
-            qCCritical(lcApp).noquote() << "Setting" << m_key << "was not saved:" << written.error();
+            qCCritical(lcApp, "Setting %s was not saved: %s", logText(m_key).constData(),
+                logText(written.error()).constData());
     }
 
     PreferencesDomain& m_domain;

@@ -25,9 +25,12 @@ int BrimcoveApp::main(int argc, char** argv)
     SingleInstance instance(bus);
     const auto claim = instance.claim();
     if (!claim)
-        qCCritical(lcApp, "Running without a check for another copy: %s", qUtf8Printable(claim.error().description()));
+        qCCritical(
+            lcApp, "Running without a check for another copy: %s", logText(claim.error().description()).constData());
     else if (*claim == SingleInstance::Claim::ownedElsewhere)
         return 0; // the running copy was asked to show its panel
+    else if (*claim == SingleInstance::Claim::heldByStranger)
+        return 1;
     // A copy in another session (another bus, or none) shares no bus name with this one.
     const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (lock.state() == InstanceLock::State::heldElsewhere) {
