@@ -87,6 +87,10 @@ void AppModel::registerHotKeys()
 {
     QMap<HotKeyRole, QString> errors = m_hotKeyErrors;
     for (const HotKeyRole role : HotKeyRoles::all) {
+        if (const auto& unavailable = m_services.hotKeys.unavailable) {
+            errors.insert(role, *unavailable);
+            continue;
+        }
         const HotKeyCombo stored = combo(role);
         if (const std::int32_t status = registerHotKey(stored, role); status != 0)
             errors.insert(role, HotKeyRules::startFailure(stored, status));
@@ -101,7 +105,9 @@ void AppModel::setHotKey(const HotKeyCombo& newCombo, HotKeyRole role)
         return;
     const HotKeyCombo previous = combo(role);
     QMap<HotKeyRole, QString> errors = m_hotKeyErrors;
-    if (const std::int32_t status = registerHotKey(newCombo, role); status == 0) {
+    if (m_services.hotKeys.unavailable)
+        errors.insert(role, *m_services.hotKeys.unavailable);
+    else if (const std::int32_t status = registerHotKey(newCombo, role); status == 0) {
         storeCombo(role, newCombo);
         errors.remove(role);
     } else {

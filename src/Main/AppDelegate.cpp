@@ -1,6 +1,7 @@
 #include "Main/AppDelegate.h"
 
 #include "Base/Log.h"
+#include "Platform/ExitAction.h"
 #include "Platform/SignalRelay.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
@@ -8,6 +9,8 @@
 #include "UI/HotKeyRecorderFilter.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace
 {
@@ -31,6 +34,7 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    ExitAction::clear();
     // A top-level dialog has no parent to take it along.
     delete m_startFailure;
 }
@@ -41,6 +45,11 @@ void AppDelegate::finishLaunching()
     m_icons.restoreIfOwned();
     m_widgets.restoreIfOwned();
     installSignalHandling();
+    // Qt leaves through exit() when the X connection breaks; the desktop comes back then too.
+    ExitAction::set([icons = &m_icons, widgets = &m_widgets] {
+        icons->restoreIfOwned();
+        widgets->restoreIfOwned();
+    });
     new CloseWindowKey(this);
 
     auto made = m_setup.makeModel(m_icons, m_widgets);
@@ -168,6 +177,31 @@ void AppDelegate::ask(
 {
     if (m_alerts)
         m_alerts->ask(title, detail, buttons, std::move(reply));
+}
+
+void AppDelegate::bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    prepareForAlert();
+    if (!window->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::openSystemSettings(SystemSettingsPage page)
+{
+    if (const auto command = systemSettingsCommand(page, m_setup.currentDesktop);
+        command && m_setup.launch && m_setup.launch(*command))
+        return;
+    flashStatus(systemSettingsHint(page));
 }
 
 void AppDelegate::flashStatus(const QString& message)

@@ -46,6 +46,9 @@ protected:
     QStringList announced;
     QList<std::function<void()>> flashEnds;
     int terminations = 0;
+    QString currentDesktop;
+    QList<QStringList> launched; // every command the delegate started
+    bool launchSucceeds = true;
     QList<int> exits;
     std::unique_ptr<LogSink> log;
     std::unique_ptr<AppDelegate> delegate;

@@ -92,4 +92,22 @@ TEST(SystemSettingsHintTest, EachPageHasItsHint)
     EXPECT_EQ(systemSettingsHint(SystemSettingsPage::accessibility), Words::accessibilityHint);
 }
 
+TEST(SystemSettingsHintTest, AccessibilityOpensTheDesktopsOwnSettingsWhereOneIsKnown)
+{
+    const struct {
+        SystemSettingsPage page;
+        const char* desktop;
+        std::optional<QStringList> command;
+    } cases[] = {
+        { SystemSettingsPage::accessibility, "ubuntu:GNOME",
+            QStringList { "gnome-control-center", "universal-access" } },
+        { SystemSettingsPage::accessibility, "XFCE", QStringList { "xfce4-accessibility-settings" } },
+        { SystemSettingsPage::accessibility, "LXQt", std::nullopt },
+        { SystemSettingsPage::accessibility, "", std::nullopt },
+        { SystemSettingsPage::filesAndFolders, "GNOME", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(systemSettingsCommand(c.page, QString::fromLatin1(c.desktop)), c.command) << c.desktop;
+}
+
 } // namespace
