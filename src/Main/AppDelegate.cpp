@@ -71,6 +71,8 @@ void AppDelegate::finishLaunching()
 
     m_statusItem = new StatusItem(m_setup.statusItem, this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePanel);
+    if (m_setup.iconHidingLimit)
+        m_statusItem->setNote(*m_setup.iconHidingLimit);
     m_statusItem->show();
     updateStatusIcon();
     m_model->start();

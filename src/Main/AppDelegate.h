@@ -28,6 +28,8 @@ struct ShellSetup {
     PreferencesDomain* defaults = nullptr;
     // The setting that hides the desktop icons.
     SystemIconSetting desktopIcons;
+    // Why hiding the icons changes nothing on screen here; absent where it does.
+    std::optional<QString> iconHidingLimit;
     // Builds the model on the two chains; fails when the base locations cannot be located.
     ModelFactory makeModel;
     StatusItemHooks statusItem;

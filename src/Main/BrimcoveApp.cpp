@@ -69,6 +69,7 @@ int BrimcoveApp::main(int argc, char** argv)
     AppDelegate delegate({
         .defaults = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
         .desktopIcons = std::move(desktopIcons.setting),
+        .iconHidingLimit = desktopIcons.limit,
         .makeModel =
             [](const IconVisibility& icons, const IconVisibility& widgets) {
                 return AppModel::make(AppModel::Environment::live(), RealDesktopServices::make(), icons, widgets);

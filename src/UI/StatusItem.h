@@ -39,6 +39,9 @@ public:
     void update(const StatusIconState& state);
     // Shows `message` for statusFlashDuration; a new flash replaces it and starts over.
     void flash(const QString& message);
+    // A lasting line under the state in the tooltip (what this desktop does not allow); empty
+    // for none.
+    void setNote(const QString& note);
 
     const StatusIconState& state() const { return m_state; }
     QString toolTip() const { return m_tray.toolTip(); }
@@ -60,4 +63,5 @@ private:
     QSystemTrayIcon m_tray;
     StatusIconState m_state;
     StatusFlash m_flash;
+    QString m_note;
 };

@@ -247,6 +247,13 @@ TEST_F(AppDelegateTest, TheStatusIconFollowsTheModelsProblems)
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
 }
 
+TEST_F(AppDelegateTest, ADesktopWhereHidingChangesNothingSaysSoInTheStatusItem)
+{
+    iconHidingLimit = QStringLiteral("Hiding the icons is only recorded here.");
+    launch();
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove\nHiding the icons is only recorded here.");
+}
+
 TEST_F(AppDelegateTest, TheStatusIconShowsHiddenIconsAfterTheHotKeyHidesThem)
 {
     launch();

@@ -28,6 +28,7 @@ AppDelegate& ShellFixture::makeDelegate()
         .defaults = defaults.get(),
         .desktopIcons
         = { [this] { return desktopIcons; }, [this](std::optional<bool> value) { desktopIcons = value; } },
+        .iconHidingLimit = iconHidingLimit,
         .makeModel = [this](const IconVisibility& icons,
                          const IconVisibility& widgets) -> std::expected<std::unique_ptr<AppModel>, PlatformError> {
             iconsWhenModelBuilt = desktopIcons;

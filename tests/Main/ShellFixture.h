@@ -29,6 +29,7 @@ protected:
 
     // The desktop icon setting the icons chain writes: absent, true (hidden) or false.
     std::optional<bool> desktopIcons;
+    std::optional<QString> iconHidingLimit;
     // The icon value at the moment the model was built.
     std::optional<std::optional<bool>> iconsWhenModelBuilt;
     // When set, building the model fails with it.

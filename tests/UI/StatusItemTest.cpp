@@ -75,6 +75,19 @@ TEST(StatusItemTest, ASecondFlashReplacesTheFirstAndRestartsTheWait)
     EXPECT_EQ(item.toolTip(), "Brimcove, needs attention");
 }
 
+TEST(StatusItemTest, ANoteStaysUnderTheStateAndGivesWayToAFlash)
+{
+    FakeTimers timers;
+    StatusItem item({ timers.after(), {} });
+    item.setNote("Hiding is only recorded here.");
+    EXPECT_EQ(item.toolTip(), "Brimcove\nHiding is only recorded here.");
+    item.flash("Undone");
+    EXPECT_EQ(item.toolTip(), "Undone");
+    timers.calls[0]();
+    item.update(StatusIconState::of(false, true));
+    EXPECT_EQ(item.toolTip(), "Brimcove, desktop icons hidden\nHiding is only recorded here.");
+}
+
 TEST(StatusItemTest, AWaitThatOutlivesTheItemDoesNothing)
 {
     FakeTimers timers;
