@@ -56,16 +56,18 @@ int BrimcoveApp::main(int argc, char** argv)
     SingleInstance instance(bus);
     const auto claim = instance.claim();
     if (!claim)
-        qCCritical(lcApp, "Running without a check for another copy: %s", qUtf8Printable(claim.error().description()));
+        qCCritical(
+            lcApp, "Running without a check for another copy: %s", logText(claim.error().description()).constData());
     else if (*claim == SingleInstance::Claim::ownedElsewhere) {
         print(CommandLine::handedOverText()); // the running copy was asked to show its panel
         return 0;
-    }
+    } else if (*claim == SingleInstance::Claim::heldByStranger)
+        return 1;
 
     DesktopNotifier notifier(bus);
     auto desktopIcons = RealDesktopServices::desktopIcons();
     if (desktopIcons.limit)
-        qCWarning(lcApp, "%s", qUtf8Printable(*desktopIcons.limit));
+        qCWarning(lcApp, "%s", logText(*desktopIcons.limit).constData());
     AppDelegate delegate({
         .defaults = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
         .desktopIcons = std::move(desktopIcons.setting),

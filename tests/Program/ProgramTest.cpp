@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -65,10 +66,13 @@ protected:
 
     QString home() const { return m_home.path(); }
 
-    QProcess& startProgram(const QStringList& arguments = {})
+    // `extra` is added to the environment, after the test's isolation.
+    QProcess& startProgram(const QStringList& arguments = {}, const QProcessEnvironment& extra = {})
     {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        QProcessEnvironment environment = this->environment();
+        environment.insert(extra);
+        process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::SeparateChannels);
         process->start(QStringLiteral(BRIMCOVE_BINARY), arguments);
         m_programs.push_back(std::move(process));
@@ -152,6 +156,18 @@ protected:
     bool iconsRead(bool hidden) const
     {
         return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(hidden);
+    }
+
+    // The resident memory of a process in bytes, 0 when it cannot be read.
+    static qint64 residentBytes(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return 0;
     }
 
     static bool exitedWithZero(QProcess& process)
@@ -263,6 +279,51 @@ TEST_F(ProgramTest, TheRunScriptStoppedByControlCPutsTheIconsBackAndExitsZero)
         EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
         EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
     }
+}
+
+TEST_F(ProgramTest, EntriesThatAreNoPlainFilesNeitherHangTheStartNorFillMemory)
+{
+    const QString zero = QStringLiteral("/dev/zero");
+    const QString fifo = home() + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const char* folder :
+        { "/.local/share/applications", "/system/applications", "/.config/autostart", "/xdg/autostart" })
+        ASSERT_TRUE(QDir().mkpath(home() + folder));
+    const QString entry = QStringLiteral("/global.vantro.brimcove.desktop");
+    const struct {
+        QString link;
+        QString target;
+    } links[] = {
+        { home() + "/.local/share/applications/zero.desktop", zero },
+        { home() + "/.local/share/applications/fifo.desktop", fifo },
+        { home() + "/system/applications/zero.desktop", zero },
+        { home() + "/system/applications/fifo.desktop", fifo },
+        { home() + "/.config/autostart" + entry, zero },
+        { home() + "/xdg/autostart" + entry, fifo },
+    };
+    for (const auto& l : links)
+        ASSERT_TRUE(QFile::link(l.target, l.link)) << l.link.toStdString();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home() + "/system/applications/pipe.desktop").constData(), 0600), 0);
+
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("XDG_DATA_DIRS"), home() + "/system");
+    extra.insert(QStringLiteral("XDG_CONFIG_DIRS"), home() + "/xdg");
+    QProcess& first = startProgram({}, extra);
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
+    // The start runs at the first pass of the main loop, long before a second copy is up: that
+    // copy's call is answered only once the start has finished and the main loop runs again.
+    QProcess& second = startProgram({}, extra);
+    EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 limit = 1ll << 30; // the sanitizer's shadow memory and quarantine
+#else
+    constexpr qint64 limit = 100ll << 20;
+#endif
+    const qint64 resident = residentBytes(first.processId());
+    EXPECT_GT(resident, 0);
+    EXPECT_LT(resident, limit);
 }
 
 TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)
