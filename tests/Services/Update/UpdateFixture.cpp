@@ -75,15 +75,6 @@ void UpdateFixture::writeRawZip(const QString& zip, const std::vector<RawEntry>&
             archive_entry_set_perm(entry, 0777);
             archive_entry_set_symlink(entry, raw.data.constData());
             break;
-        case RawEntry::Type::hardlink:
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_perm(entry, 0644);
-            archive_entry_set_hardlink(entry, raw.data.constData());
-            break;
-        case RawEntry::Type::fifo:
-            archive_entry_set_filetype(entry, AE_IFIFO);
-            archive_entry_set_perm(entry, 0644);
-            break;
         }
         archive_write_header(writer, entry);
         if (raw.type == RawEntry::Type::file && !raw.data.isEmpty())

@@ -31,7 +31,7 @@ void makeSignedArchive(const QString& folder, const QString& zip, const QString&
 
 // One hand-made archive entry, for archives no honest packer writes.
 struct RawEntry {
-    enum class Type { directory, file, link, hardlink, fifo };
+    enum class Type { directory, file, link };
     QByteArray path;
     Type type = Type::file;
     QByteArray data; // contents, or the link's target
