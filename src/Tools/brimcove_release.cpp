@@ -42,18 +42,17 @@ int main(int argc, char** argv)
         "writes OUT/brimcove.json offering it at URL-BASE. With --public-key only, prints the key's public half "
         "in the form the build option BRIMCOVE_UPDATE_PUBLIC_KEYS takes."));
     parser.addHelpOption();
-    const QCommandLineOption key(QStringLiteral("key"), QStringLiteral("The private signing key."), QStringLiteral("KEY"));
-    const QCommandLineOption bundle(QStringLiteral("bundle"), QStringLiteral("The Brimcove.app to release."),
-                                    QStringLiteral("BUNDLE"));
+    const QCommandLineOption key(
+        QStringLiteral("key"), QStringLiteral("The private signing key."), QStringLiteral("KEY"));
+    const QCommandLineOption bundle(
+        QStringLiteral("bundle"), QStringLiteral("The Brimcove.app to release."), QStringLiteral("BUNDLE"));
     const QCommandLineOption urlBase(QStringLiteral("url-base"),
-                                     QStringLiteral("Where the archive will be served, e.g. https://host/downloads/."),
-                                     QStringLiteral("URL-BASE"));
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The folder for the archive and the manifest."),
-                                 QStringLiteral("OUT"));
+        QStringLiteral("Where the archive will be served, e.g. https://host/downloads/."), QStringLiteral("URL-BASE"));
+    const QCommandLineOption out(
+        QStringLiteral("out"), QStringLiteral("The folder for the archive and the manifest."), QStringLiteral("OUT"));
     const QCommandLineOption notes(QStringLiteral("notes"), QStringLiteral("Release notes."), QStringLiteral("TEXT"));
     const QCommandLineOption minimum(QStringLiteral("minimum-system-version"),
-                                     QStringLiteral("The oldest C library version the release runs on."),
-                                     QStringLiteral("VERSION"));
+        QStringLiteral("The oldest C library version the release runs on."), QStringLiteral("VERSION"));
     const QCommandLineOption publicKey(QStringLiteral("public-key"), QStringLiteral("Print the public key of KEY."));
     parser.addOptions({ key, bundle, urlBase, out, notes, minimum, publicKey });
     parser.process(application);
@@ -98,14 +97,14 @@ int main(int argc, char** argv)
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     UpdateManifest manifest { *info->shortVersion, base + name, QString::fromLatin1(*digest), std::nullopt,
-                              std::nullopt };
+        std::nullopt };
     if (parser.isSet(minimum))
         manifest.minimumSystemVersion = parser.value(minimum);
     if (parser.isSet(notes))
         manifest.notes = parser.value(notes);
     if (!manifest.isAcceptable())
         std::fprintf(stderr, "brimcove-release: warning: this build's update server (%s) would not accept %s\n",
-                     qPrintable(UpdateOrigin::builtIn().authority()), qPrintable(manifest.url));
+            qPrintable(UpdateOrigin::builtIn().authority()), qPrintable(manifest.url));
     QFile file(folder + QStringLiteral("/brimcove.json"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(manifest.encode() + '\n') < 0)
         return fail(QStringLiteral("the manifest could not be written"));
