@@ -60,11 +60,20 @@ void AppDelegate::finishLaunching()
             .keyDown = [model = m_model.get()](const HotKeyCombo& combo) { return model->recorderKeyDown(combo); } },
         this);
 
+    if (m_setup.updates) {
+        // Each reader looks at the setting anew, so a change applies at the next decision.
+        SettingsStore* settings = &m_model->settings();
+        m_updates = new UpdateChecker([settings] { return settings->checkForUpdates(); },
+            [settings] { return settings->installUpdates(); }, m_setup.updates([this] { m_setup.terminate(); }), this);
+    }
+
     m_statusItem = new StatusItem(m_setup.statusItem, this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePanel);
     m_statusItem->show();
     updateStatusIcon();
     m_model->start();
+    if (m_updates)
+        m_updates->start();
 }
 
 void AppDelegate::installSignalHandling()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppModel.h"
+#include "App/UpdateChecker.h"
 #include "Base/PlatformError.h"
 #include "Desktop/IconVisibility.h"
 #include "Desktop/SystemIconSetting.h"
@@ -34,6 +35,9 @@ struct ShellSetup {
     std::function<void()> terminate;
     // Leaves the main loop at once with a status, running nothing else.
     std::function<void(int status)> exitNow;
+    // What the self-updater reaches, given the normal termination it relaunches through; without
+    // it no updater is made.
+    std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
 };
 
 // The application's spine: builds the icon chains, the model and the status item in a fixed
@@ -71,6 +75,7 @@ public:
     const IconVisibility& icons() const { return m_icons; }
     const IconVisibility& widgets() const { return m_widgets; }
     AppModel* model() const { return m_model.get(); }
+    UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
     AlertPresenter* alerts() const { return m_alerts; }
     // The alert of a failed start while it is up.
@@ -88,6 +93,7 @@ private:
     IconVisibility m_icons;
     IconVisibility m_widgets;
     std::unique_ptr<AppModel> m_model;
+    UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;

@@ -39,6 +39,7 @@ int BrimcoveApp::main(int argc, char** argv)
         .statusItem = StatusItemHooks::live(&notifier),
         .terminate = [] { QCoreApplication::quit(); },
         .exitNow = [](int status) { QCoreApplication::exit(status); },
+        .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);
     QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);

@@ -82,6 +82,7 @@ AppDelegate& ShellFixture::makeDelegate()
             [this](const QString& message) { announced.append(message); } },
         .terminate = [this] { ++terminations; },
         .exitNow = [this](int status) { exits.append(status); },
+        .updates = updates,
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));
     return *delegate;
