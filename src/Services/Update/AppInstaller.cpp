@@ -127,7 +127,7 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
         return std::unexpected(checked.error());
 
     const QString staged = parent + QStringLiteral("/.Brimcove-") + version + QLatin1Char('-')
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) + QStringLiteral(".app");
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8) + QStringLiteral(".app");
     if (const auto copied = BundleTree::copy(unpacked, staged); !copied) {
         qCWarning(lcUpdate).noquote() << "staging failed:" << copied.error();
         return std::unexpected(Failure::copy);
