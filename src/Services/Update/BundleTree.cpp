@@ -1,5 +1,6 @@
 #include "Services/Update/BundleTree.h"
 
+#include "Services/Update/FileDescriptor.h"
 #include "Services/Update/Sha256.h"
 
 #include <QFile>
@@ -20,21 +21,6 @@ namespace
 {
 
 constexpr unsigned permissionBits = 0777;
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value)
-        : fd(value)
-    {
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 QString problem(const QByteArray& path, const char* what)
 {
@@ -91,21 +77,22 @@ struct Walker {
             if (S_ISDIR(status.st_mode)) {
                 entry.type = BundleTree::Entry::Type::directory;
                 entries.push_back(entry);
-                const Fd child(::openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                if (child.fd < 0)
+                const FileDescriptor child(
+                    ::openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (child.get() < 0)
                     return std::unexpected(systemProblem(path, errno));
-                if (auto inner = walk(child.fd, path); !inner)
+                if (auto inner = walk(child.get(), path); !inner)
                     return inner;
             } else if (S_ISREG(status.st_mode)) {
                 entry.size = status.st_size;
                 if (hash) {
-                    const Fd file(
+                    const FileDescriptor file(
                         ::openat(directory, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
                     struct stat opened {
                     };
-                    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+                    if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
                         return std::unexpected(problem(path, "could not be read"));
-                    auto digest = Sha256::ofDescriptor(file.fd);
+                    auto digest = Sha256::ofDescriptor(file.get());
                     if (!digest)
                         return std::unexpected(systemProblem(path, digest.error()));
                     entry.size = opened.st_size;
@@ -146,22 +133,26 @@ std::expected<void, QString> copyInto(int from, int to, const QByteArray& prefix
         if (S_ISDIR(status.st_mode)) {
             if (::mkdirat(to, name.constData(), 0700) != 0)
                 return std::unexpected(systemProblem(path, errno));
-            const Fd source(::openat(from, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            const Fd target(::openat(to, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (source.fd < 0 || target.fd < 0)
+            const FileDescriptor source(
+                ::openat(from, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const FileDescriptor target(
+                ::openat(to, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (source.get() < 0 || target.get() < 0)
                 return std::unexpected(systemProblem(path, errno));
-            if (auto inner = copyInto(source.fd, target.fd, path); !inner)
+            if (auto inner = copyInto(source.get(), target.get(), path); !inner)
                 return inner;
             // The owner keeps full access to folders, so the tree can be removed again.
-            if (::fchmod(target.fd, mode | S_IRWXU) != 0)
+            if (::fchmod(target.get(), mode | S_IRWXU) != 0)
                 return std::unexpected(systemProblem(path, errno));
         } else if (S_ISREG(status.st_mode)) {
-            const Fd source(::openat(from, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            const Fd target(::openat(to, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            if (source.fd < 0 || target.fd < 0)
+            const FileDescriptor source(
+                ::openat(from, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            const FileDescriptor target(
+                ::openat(to, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (source.get() < 0 || target.get() < 0)
                 return std::unexpected(systemProblem(path, errno));
             for (;;) {
-                const ssize_t n = ::copy_file_range(source.fd, nullptr, target.fd, nullptr, 1 << 30, 0);
+                const ssize_t n = ::copy_file_range(source.get(), nullptr, target.get(), nullptr, 1 << 30, 0);
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n < 0)
@@ -169,7 +160,7 @@ std::expected<void, QString> copyInto(int from, int to, const QByteArray& prefix
                 if (n == 0)
                     break;
             }
-            if (::fchmod(target.fd, mode) != 0)
+            if (::fchmod(target.get(), mode) != 0)
                 return std::unexpected(systemProblem(path, errno));
         } else if (S_ISLNK(status.st_mode)) {
             std::vector<char> target(size_t(status.st_size) + 2);
@@ -192,11 +183,11 @@ std::expected<std::vector<BundleTree::Entry>, QString> BundleTree::walk(
     const QString& bundle, const std::function<bool(const QByteArray&)>& skip, bool hash)
 {
     const QByteArray root = QFile::encodeName(bundle);
-    const Fd directory(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (directory.fd < 0)
+    const FileDescriptor directory(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (directory.get() < 0)
         return std::unexpected(systemProblem(root, errno));
     Walker walker { skip, hash, {} };
-    if (auto walked = walker.walk(directory.fd, {}); !walked)
+    if (auto walked = walker.walk(directory.get(), {}); !walked)
         return std::unexpected(walked.error());
     std::sort(
         walker.entries.begin(), walker.entries.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
@@ -230,13 +221,13 @@ std::expected<void, QString> BundleTree::copy(const QString& source, const QStri
         return std::unexpected(problem(from, "is not a folder"));
     if (::mkdir(to.constData(), 0700) != 0)
         return std::unexpected(systemProblem(to, errno));
-    const Fd sourceFd(::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const Fd targetFd(::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (sourceFd.fd < 0 || targetFd.fd < 0)
+    const FileDescriptor sourceFd(::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor targetFd(::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sourceFd.get() < 0 || targetFd.get() < 0)
         return std::unexpected(systemProblem(to, errno));
-    if (auto copied = copyInto(sourceFd.fd, targetFd.fd, to); !copied)
+    if (auto copied = copyInto(sourceFd.get(), targetFd.get(), to); !copied)
         return copied;
-    if (::fchmod(targetFd.fd, (status.st_mode & 0755) | S_IRWXU) != 0)
+    if (::fchmod(targetFd.get(), (status.st_mode & 0755) | S_IRWXU) != 0)
         return std::unexpected(systemProblem(to, errno));
     return {};
 }

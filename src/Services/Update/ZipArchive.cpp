@@ -1,6 +1,7 @@
 #include "Services/Update/ZipArchive.h"
 
 #include "Services/Update/BundleTree.h"
+#include "Services/Update/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,41 +36,14 @@ QString entryProblem(const QByteArray& path, const char* what)
     return QStringLiteral("The archive entry “%1” %2.").arg(QString::fromUtf8(path), QString::fromUtf8(what));
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    Fd(Fd&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Opens (creating when missing) each folder of `steps` below `root`, never following a link.
-std::expected<Fd, int> openFolders(int root, const std::vector<QByteArray>& steps)
+std::expected<FileDescriptor, int> openFolders(int root, const std::vector<QByteArray>& steps)
 {
-    Fd current(::dup(root));
+    FileDescriptor current(::dup(root));
     for (const QByteArray& step : steps) {
         if (::mkdirat(current.get(), step.constData(), 0755) != 0 && errno != EEXIST)
             return std::unexpected(errno);
-        Fd next(::openat(current.get(), step.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor next(::openat(current.get(), step.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0)
             return std::unexpected(errno);
         current = std::move(next);
@@ -149,7 +123,8 @@ std::expected<void, QString> ZipArchive::unpack(
     archive_read_support_format_zip(reader.get());
     if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 1 << 16) != ARCHIVE_OK)
         return std::unexpected(archiveProblem(reader.get()));
-    const Fd root(::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor root(
+        ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.get() < 0)
         return std::unexpected(QStringLiteral("The unpacking folder could not be opened."));
 
@@ -191,13 +166,14 @@ std::expected<void, QString> ZipArchive::unpack(
         case AE_IFDIR: {
             if (::mkdirat(folder->get(), last.constData(), 0700) != 0 && errno != EEXIST)
                 return std::unexpected(entryProblem(path, "could not be created"));
-            const Fd made(::openat(folder->get(), last.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const FileDescriptor made(
+                ::openat(folder->get(), last.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (made.get() < 0 || ::fchmod(made.get(), mode | S_IRWXU) != 0)
                 return std::unexpected(entryProblem(path, "could not be created as a folder"));
             break;
         }
         case AE_IFREG: {
-            const Fd file(
+            const FileDescriptor file(
                 ::openat(folder->get(), last.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (file.get() < 0)
                 return std::unexpected(entryProblem(path, "could not be created"));
