@@ -190,7 +190,8 @@ void UpdateChecker::install()
     setMessage(QStringLiteral("Downloading Brimcove ") + manifest.version + QStringLiteral("…"));
     m_download = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/brimcove-download-XXXXXX.zip"));
     if (!manifest.isAcceptable(m_setup.origin) || !m_download->open()) {
-        failInstall(PlatformError { 0, badServerResponse }, badServerResponse, manifest);
+        const QString text = QStringLiteral("The download could not be saved.");
+        failInstall(PlatformError { 0, text }, text, manifest);
         Q_EMIT finished();
         return;
     }
