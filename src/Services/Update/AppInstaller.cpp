@@ -2,7 +2,6 @@
 
 #include "Base/Log.h"
 #include "Services/Update/BundleTree.h"
-#include "Services/Update/CodeSignature.h"
 #include "Update/BundleInfo.h"
 
 #include <QCoreApplication>
@@ -56,9 +55,10 @@ struct WorkFolder {
     }
 };
 
-std::expected<void, AppInstaller::Error> checkSignature(const QString& bundle, const SigningKeys& keys)
+std::expected<void, AppInstaller::Error> checkSignature(
+    const QString& bundle, const AppInstaller::Environment& environment)
 {
-    if (const auto verified = CodeSignature::verify(bundle, keys); !verified) {
+    if (const auto verified = environment.verify(bundle, environment.keys); !verified) {
         qCWarning(lcUpdate).noquote() << "signature check failed:" << verified.error();
         return std::unexpected(AppInstaller::Failure::signature);
     }
@@ -123,7 +123,7 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
     const auto info = BundleInfo::read(unpacked);
     if (!info || info->identifier != BundleInfo::brimcoveIdentifier() || info->shortVersion != version)
         return std::unexpected(Failure::notBrimcove);
-    if (auto checked = checkSignature(unpacked, environment.keys); !checked)
+    if (auto checked = checkSignature(unpacked, environment); !checked)
         return std::unexpected(checked.error());
 
     const QString staged = parent + QStringLiteral("/.Brimcove-") + version + QLatin1Char('-')
@@ -132,7 +132,7 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
         qCWarning(lcUpdate).noquote() << "staging failed:" << copied.error();
         return std::unexpected(Failure::copy);
     }
-    if (auto checked = checkSignature(staged, environment.keys); !checked) {
+    if (auto checked = checkSignature(staged, environment); !checked) {
         BundleTree::remove(staged);
         return std::unexpected(checked.error());
     }

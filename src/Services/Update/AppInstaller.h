@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/PlatformError.h"
+#include "Services/Update/CodeSignature.h"
 #include "Services/Update/SigningKeys.h"
 #include "Services/Update/ZipArchive.h"
 #include "Update/UpdateOrigin.h"
@@ -37,6 +38,9 @@ struct Environment {
     // Whether a folder may be written to (the target and the folder that holds it).
     std::function<bool(const QString& path)> isWritable;
     ZipArchive::Limits limits;
+    // The signature check of a bundle against `keys`; tests can make one of the two checks fail.
+    std::function<std::expected<void, QString>(const QString& bundle, const SigningKeys& keys)> verify
+        = CodeSignature::verify;
 
     static Environment builtIn();
 };

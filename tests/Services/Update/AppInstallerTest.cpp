@@ -163,6 +163,22 @@ TEST_F(AppInstallerTest, IdentityAndSignatureFailures)
     EXPECT_EQ(install(archive()).error(), AppInstaller::Error(Failure::signature));
 }
 
+TEST_F(AppInstallerTest, AStagedCopyThatFailsItsSecondCheckIsRemoved)
+{
+    QStringList checked;
+    environment.verify = [&checked](const QString& bundle, const SigningKeys& keys) {
+        checked.append(bundle);
+        if (checked.size() == 2)
+            return std::expected<void, QString>(std::unexpected(QStringLiteral("changed on the way")));
+        return CodeSignature::verify(bundle, keys);
+    };
+    EXPECT_EQ(install(archive()).error(), AppInstaller::Error(Failure::signature));
+    ASSERT_EQ(checked.size(), 2);
+    EXPECT_TRUE(checked[1].startsWith(path("Applications/.Brimcove-2.0-"))) << checked[1].toStdString();
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
+    EXPECT_EQ(program(), "old\n");
+}
+
 TEST_F(AppInstallerTest, RefusesWhatCannotBeReplacedBeforeCreatingAnything)
 {
     const QString zip = archive();
