@@ -157,7 +157,7 @@ void UpdateChecker::checked(QNetworkReply* reply, bool userInitiated)
     }
     if (!manifest) {
         setBusy(false);
-        qCCritical(lcUpdate).noquote() << QStringLiteral("check failed: %1").arg(manifest.error());
+        qCCritical(lcUpdate, "check failed: %s", logText(manifest.error()).constData());
         if (userInitiated)
             setMessage(QStringLiteral("Could not reach ") + m_setup.origin.host
                 + QStringLiteral(" to check for updates. Try again later."));
@@ -248,14 +248,14 @@ void UpdateChecker::installed(const std::expected<QString, AppInstaller::Error>&
         Q_EMIT finished();
         return;
     }
-    qCInfo(lcUpdate).noquote() << QStringLiteral("installed %1, relaunching").arg(manifest.version);
+    qCInfo(lcUpdate, "installed %s, relaunching", logText(manifest.version).constData());
     m_setup.relaunch(*result);
 }
 
 void UpdateChecker::failInstall(const AppInstaller::Error& error, const QString& logged, const UpdateManifest& manifest)
 {
     m_download.reset();
-    qCCritical(lcUpdate).noquote() << QStringLiteral("install failed: %1").arg(logged);
+    qCCritical(lcUpdate, "install failed: %s", logText(logged).constData());
     setMessage(QStringLiteral("Brimcove ") + manifest.version + QStringLiteral(" could not be installed (")
         + AppInstaller::describe(error, m_setup.origin.host) + QStringLiteral("). Try again later."));
     setBusy(false);

@@ -59,7 +59,7 @@ std::expected<void, AppInstaller::Error> checkSignature(
     const QString& bundle, const AppInstaller::Environment& environment)
 {
     if (const auto verified = environment.verify(bundle, environment.keys); !verified) {
-        qCWarning(lcUpdate).noquote() << "signature check failed:" << verified.error();
+        qCWarning(lcUpdate, "signature check failed: %s", logText(verified.error()).constData());
         return std::unexpected(AppInstaller::Failure::signature);
     }
     return {};
@@ -113,7 +113,7 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
         return std::unexpected(Failure::unpack);
     }
     if (const auto unpacked = ZipArchive::unpack(zip, work.path, environment.limits); !unpacked) {
-        qCWarning(lcUpdate).noquote() << "unpacking failed:" << unpacked.error();
+        qCWarning(lcUpdate, "unpacking failed: %s", logText(unpacked.error()).constData());
         return std::unexpected(Failure::unpack);
     }
 
@@ -129,7 +129,7 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
     const QString staged = parent + QStringLiteral("/.Brimcove-") + version + QLatin1Char('-')
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8) + QStringLiteral(".app");
     if (const auto copied = BundleTree::copy(unpacked, staged); !copied) {
-        qCWarning(lcUpdate).noquote() << "staging failed:" << copied.error();
+        qCWarning(lcUpdate, "staging failed: %s", logText(copied.error()).constData());
         return std::unexpected(Failure::copy);
     }
     if (auto checked = checkSignature(staged, environment); !checked) {
@@ -201,6 +201,6 @@ void AppInstaller::relaunch(const QString& installed, const std::function<void()
 {
     if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
             { QStringLiteral("-c"), relaunchScript(QCoreApplication::applicationPid()), executableOf(installed) }))
-        qCWarning(lcUpdate) << "the relaunch could not be started";
+        qCWarning(lcUpdate, "the relaunch could not be started");
     terminate();
 }
