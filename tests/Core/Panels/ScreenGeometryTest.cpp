@@ -15,7 +15,7 @@ TEST(ScreenSpace, FlipsAroundTheFirstScreenBothWays)
     };
     const Case cases[] = {
         { QRect(100, 50, 1920, 1080), Rect { 0, 0, 1920, 1080 } },
-        { QRect(140, 90, 340, 260), Rect { 40, 1130 - 90 - 260 - 50, 340, 260 } },
+        { QRect(140, 90, 340, 260), Rect { 40, 1130 - 90 - 260, 340, 260 } },
         { QRect(-1180, 50, 1280, 1024), Rect { -1280, 56, 1280, 1024 } },
     };
     for (const Case& c : cases) {
@@ -36,8 +36,8 @@ TEST(ScreenSpace, DamagedFramesStayInsideIntegerGeometry)
         EXPECT_LE(std::abs(qint64(native.x())), 2'000'000);
         EXPECT_LE(std::abs(qint64(native.y())), 2'000'000);
     }
-    // Fractions round to whole pixels.
-    EXPECT_EQ(ScreenSpace::toNative(Rect { 10.4, 20.6, 99.7, 50.2 }, first), QRect(10, 729, 100, 51));
+    // Edges round to whole pixels.
+    EXPECT_EQ(ScreenSpace::toNative(Rect { 10.4, 20.6, 99.7, 50.2 }, first), QRect(10, 729, 100, 50));
 }
 
 TEST(WorkArea, ReservationsReachOnlyTheScreensTheyTouch)
