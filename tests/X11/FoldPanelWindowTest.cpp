@@ -78,14 +78,20 @@ TEST_F(FoldPanelWindow, ShowsARoundedSurfaceOverTheDesktop)
     panel.setContent(label);
     panel.orderFront();
     ASSERT_TRUE(runUntil([&] { return panel.windowHandle()->isExposed(); }));
-    runFor(std::chrono::milliseconds(300));
-
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect frame = panel.geometry();
+    const QColor desktop(0x2a, 0x9d, 0x8f);
+    // Drawn once the surface and its label are on screen; a loaded machine takes its time.
+    QImage shot;
+    EXPECT_TRUE(runUntil([&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return shot.pixelColor(frame.center()) != desktop
+            && shot.pixelColor(frame.left() + 12, frame.top() + 1) != desktop;
+    }));
+    runFor(std::chrono::milliseconds(100));
+    shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/fold-panel.png")));
 
-    const QRect frame = panel.geometry();
-    const QColor desktop(0x2a, 0x9d, 0x8f);
     // The corners are cut away: the desktop shows through; the middle is the panel's surface.
     EXPECT_EQ(shot.pixelColor(frame.topLeft()), desktop);
     EXPECT_EQ(shot.pixelColor(frame.bottomRight()), desktop);

@@ -194,7 +194,14 @@ bool FoldPanel::beginDrag(const QList<QUrl>& urls)
 
 bool FoldPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::MouseMove) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // A window manager that handles an earlier hide late erases the states written before
+        // this show; once on screen the panel asks for them again.
+        const bool exposed = windowHandle()->isExposed();
+        if (exposed && !m_exposed)
+            m_windows.applyLevel(windowHandle(), m_level);
+        m_exposed = exposed;
+    } else if (watched == windowHandle() && event->type() == QEvent::MouseMove) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->buttons() & Qt::LeftButton)
             m_dragPosition = mouse->position().toPoint();

@@ -117,6 +117,7 @@ private:
     // Where the left-button drag being delivered is, in panel coordinates.
     std::optional<QPoint> m_dragPosition;
     int m_level = desktopLevel;
+    bool m_exposed = false;
     bool m_translucent = false;
     QPointer<QWidget> m_content;
     QVariantAnimation* m_animation = nullptr;
