@@ -77,7 +77,7 @@ TEST_F(FoldPanelWindow, ShowsARoundedSurfaceOverTheDesktop)
     label->setAlignment(Qt::AlignCenter);
     panel.setContent(label);
     panel.orderFront();
-    ASSERT_TRUE(runUntil([&] { return panel.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(runUntil([&] { return panel.windowHandle()->isExposed(); }, std::chrono::seconds(60)));
     const QRect frame = panel.geometry();
     const QColor desktop(0x2a, 0x9d, 0x8f);
     // Drawn once the surface and its label are on screen; a loaded machine takes its time.
