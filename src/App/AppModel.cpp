@@ -14,6 +14,7 @@
 #include "Folds/FoldStore.h"
 #include "Folds/NameRules.h"
 #include "Folds/PortalList.h"
+#include "Services/SystemTrash.h"
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReport.h"
 #include "Tidy/TidyPlanner.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -51,7 +53,7 @@ QString parentPath(const QUrl& url)
 AppModel::Environment AppModel::Environment::live()
 {
     const QString executable = QCoreApplication::applicationFilePath();
-    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, FoldStore::systemTrash,
+    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, SystemTrash::moveToTrash,
         FolderProbes::open,
         [] {
             return PreferencesDomain::shared(QStringLiteral("com.apple.screencapture")).string(QStringLiteral("name"));
@@ -102,6 +104,11 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
 {
     relayParts();
 }
+
+struct AppModel::JournalRead {
+    MoveJournal::Stamp stamp;
+    std::optional<MoveJournal::Batch> batch;
+};
 
 AppModel::~AppModel() = default;
 
@@ -164,8 +171,13 @@ void AppModel::setFocusRequest(std::optional<QString> foldId)
 QStringList AppModel::problems() const
 {
     QStringList texts;
-    for (const auto* problem :
-        { &m_desktopReadError, &m_desktopWatchError, &m_foldsRootProblem, &m_autoTidy->tidyProblem() })
+    for (const auto* problem : { &m_desktopReadError, &m_desktopWatchError })
+        if (*problem)
+            texts.append(**problem);
+    for (const Fold& fold : m_folds)
+        if (const auto text = m_portalWatchErrors.constFind(fold.id()); text != m_portalWatchErrors.cend())
+            texts.append(*text);
+    for (const auto* problem : { &m_foldsRootProblem, &m_autoTidy->tidyProblem() })
         if (*problem)
             texts.append(**problem);
     return texts;
@@ -194,10 +206,13 @@ void AppModel::start()
 void AppModel::refresh()
 {
     const auto desktop = m_environment.openFolder(m_paths.desktop);
+    // The access advice fits only a refusal; a missing folder is named by the system's text.
+    const auto advice
+        = [](int code) { return code == EACCES || code == EPERM ? QLatin1Char(' ') + Words::checkAccess : QString(); };
     assignProblem(m_desktopReadError,
         desktop ? std::nullopt
                 : std::optional(QStringLiteral("Brimcove cannot read the Desktop folder: ")
-                    + desktop.error().description() + QLatin1Char(' ') + Words::checkAccess),
+                    + desktop.error().description() + advice(desktop.error().code)),
         &AppModel::desktopReadErrorChanged);
 
     const auto root = m_paths.checkFoldsRoot();
@@ -208,7 +223,12 @@ void AppModel::refresh()
 
     refreshFolds();
 
-    const auto undoable = m_mover->undoable();
+    // The journal is read again only when it changed; what is undoable is judged every time.
+    if (const auto stamp = m_mover->journal.stamp(); !m_journalRead || stamp != m_journalRead->stamp) {
+        const auto stored = m_mover->journal.stored();
+        m_journalRead.reset(new JournalRead { stamp, stored ? *stored : std::nullopt });
+    }
+    const auto undoable = FileMover::undoable(m_journalRead->batch);
     assign(m_undoableBatchID, undoable ? std::optional(undoable->id) : std::nullopt, &AppModel::undoableBatchIDChanged);
     assign(m_undoableCount, undoable ? undoable->count : 0, &AppModel::undoableCountChanged);
 
@@ -285,10 +305,26 @@ void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold
     for (const QUrl& folder : folders)
         m_listedFolders.insert(listedPath(folder));
 
+    // Folders left out of the running watch are tried again at every refresh.
     if (!m_watcher || m_watcher->watched() == folders)
         return;
-    assignProblem(m_desktopWatchError, m_watcher->watch(folders) ? std::nullopt : std::optional(watchFailure),
-        &AppModel::problemsChanged);
+    const bool all = m_watcher->watch(folders);
+    const QList<QUrl> watched = all ? folders : m_watcher->watched();
+    // The folds live inside the Desktop: any of them unwatched is the Desktop's problem; a
+    // portal elsewhere is named on its own, unless the Desktop's problem already covers all.
+    const bool desktopWatched = std::all_of(folders.cbegin(), folders.cbegin() + 2 + diskFolds.size(),
+        [&](const QUrl& folder) { return watched.contains(folder); });
+    assignProblem(
+        m_desktopWatchError, desktopWatched ? std::nullopt : std::optional(watchFailure), &AppModel::problemsChanged);
+    QMap<QString, QString> unwatched;
+    for (const Fold& portal : portals)
+        if (desktopWatched && !watched.contains(portal.url))
+            unwatched.insert(portal.id(),
+                QStringLiteral("Brimcove cannot watch the portal ") + quoted(portal.name)
+                    + QStringLiteral(", so it will not update on its own."));
+    if (ProblemText::assign(
+            m_portalWatchErrors, std::move(unwatched), [](const QString&, const QString& text) { return text; }))
+        Q_EMIT problemsChanged();
 }
 
 void AppModel::carryLayoutsAcrossRenames(const QList<Fold>& diskFolds)
@@ -446,7 +482,8 @@ void AppModel::removeFold(Fold fold)
         removePortal(fold);
         return;
     }
-    const auto count = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>()).size();
+    // Names that cannot be shown count too: the whole fold goes to the Trash otherwise.
+    const auto count = FoldStore::everyVisibleEntry(fold.url).value_or(QList<QUrl>()).size();
     if (count == 0) {
         trashFoldReporting(fold);
         return;
@@ -495,14 +532,14 @@ void AppModel::trashFoldReporting(Fold fold)
 
 void AppModel::emptyAndTrash(Fold fold)
 {
-    const auto items = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>());
+    const auto items = FoldStore::everyVisibleEntry(fold.url).value_or(QList<QUrl>());
     const auto report = m_mover->moveToDesktop(items, fold);
     if (!report) {
         refresh();
         showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), report.error().description());
         return;
     }
-    const auto left = FoldStore::visibleEntries(fold.url);
+    const auto left = FoldStore::everyVisibleEntry(fold.url);
     if (report->skipped.isEmpty() && (!left || left->isEmpty())) {
         trashFoldReporting(fold);
         return;

@@ -125,7 +125,8 @@ public:
     const std::optional<QString>& focusRequest() const { return m_focusRequest; }
     void setFocusRequest(std::optional<QString> foldId);
     const std::optional<QString>& desktopReadError() const { return m_desktopReadError; }
-    // The Desktop read, Desktop watch, folds root and tidying problems that are set, in that order.
+    // The Desktop read, Desktop watch, portal watch (in fold order), folds root and tidying
+    // problems that are set, in that order.
     QStringList problems() const;
 
     // The icons setting read hidden after the last change or refresh.
@@ -301,6 +302,9 @@ private:
     std::unique_ptr<TidyPlanner> m_planner;
     std::unique_ptr<FileMover> m_mover;
     std::unique_ptr<FoldItemReader> m_itemReader;
+    // The journal as last read, kept until its files change.
+    struct JournalRead;
+    std::unique_ptr<JournalRead> m_journalRead;
     std::optional<DesktopWatcherPort> m_watcher;
     std::optional<DesktopClickPort> m_clickMonitor;
     QSet<QString> m_listedFolders;
@@ -315,6 +319,7 @@ private:
     std::optional<QString> m_focusRequest;
     std::optional<QString> m_desktopReadError;
     std::optional<QString> m_desktopWatchError;
+    QMap<QString, QString> m_portalWatchErrors; // portal's fold identifier -> why it is not watched
     std::optional<QString> m_foldsRootProblem;
     bool m_accessibilityTrusted = false;
     bool m_launchAtLogin = false;
