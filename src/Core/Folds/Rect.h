@@ -18,6 +18,13 @@ struct Rect {
     double minY() const { return std::min(y, y + height); }
     double maxY() const { return std::max(y, y + height); }
 
+    // True when the two share an area; rectangles that only touch along an edge do not intersect.
+    bool intersects(const Rect& other) const
+    {
+        return std::max(minX(), other.minX()) < std::min(maxX(), other.maxX())
+            && std::max(minY(), other.minY()) < std::min(maxY(), other.maxY());
+    }
+
     // The common part of two rectangles; absent when they do not meet. Rectangles that only
     // touch share an edge of zero width or height.
     std::optional<Rect> intersected(const Rect& other) const

@@ -1,0 +1,6 @@
+#include "Panels/FoldBrowseState.h"
+
+FoldBrowseState::FoldBrowseState(QObject* parent)
+    : QObject(parent)
+{
+}
