@@ -1,4 +1,5 @@
 #include "Services/XSession.h"
+#include "Support/XChildEnvironment.h"
 #include "UI/FoldViewFixture.h"
 
 #include "UI/FoldView/FoldHeader.h"
@@ -137,6 +138,7 @@ TEST_F(FoldViewScreensTest, SavesThePanelsForReview)
     QDir(screensFolder()).removeRecursively();
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
+    relaxStringChecks(environment);
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QString::fromLatin1(screensVariable), QStringLiteral("1"));
