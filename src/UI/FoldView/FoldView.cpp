@@ -1,6 +1,7 @@
 #include "UI/FoldView/FoldView.h"
 
 #include "App/AppModel.h"
+#include "App/SettingsStore.h"
 #include "FoldView/DropDecision.h"
 #include "FoldView/FoldNotice.h"
 #include "FoldView/FoldStatus.h"
