@@ -6,6 +6,7 @@
 #include "Desktop/SystemIconSetting.h"
 #include "UI/AlertDialog.h"
 #include "UI/StatusItem.h"
+#include "UI/SystemSettingsHint.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,8 @@ struct ShellSetup {
     PreferencesDomain* preferences = nullptr;
     // The setting that hides the desktop icons.
     SystemIconSetting desktopIcons;
+    // Why hiding the icons changes nothing on screen here; absent where it does.
+    std::optional<QString> iconHidingLimit;
     // Builds the model on the two chains; fails when the base locations cannot be located.
     ModelFactory makeModel;
     StatusItemHooks statusItem;
@@ -35,6 +38,10 @@ struct ShellSetup {
     std::function<void()> terminate;
     // Leaves the main loop at once with a status, running nothing else.
     std::function<void(int status)> exitNow;
+    // The running desktop's name list (XDG_CURRENT_DESKTOP), for its settings application.
+    QString currentDesktop;
+    // Starts a program detached, the first element naming it; false when it did not start.
+    std::function<bool(const QStringList& command)> launch;
 };
 
 // The application's spine: builds the icon chains, the model and the status item in a fixed
@@ -64,6 +71,12 @@ public:
     void ask(const QString& title, const QString& detail, const QStringList& buttons, std::function<void(int)> reply);
     // A short message in the status item, also announced.
     void flashStatus(const QString& message);
+    // Brings one of the application's windows in front of everything, first lowering raised
+    // folds; a window not yet shown comes up centred on the screen.
+    void bringToFront(QWidget* window);
+    // Opens the desktop's settings for `page` where one is known, else flashes what to do.
+    void openSystemSettings(SystemSettingsPage page);
+    void openFilesPrivacy() { openSystemSettings(SystemSettingsPage::filesAndFolders); }
     // Sets the status icon from the model's problems and icon state.
     void updateStatusIcon();
     // Creates a fold named "Untitled Fold" (or the next free name).

@@ -29,6 +29,7 @@ protected:
 
     // The desktop icon setting the icons chain writes: absent, true (hidden) or false.
     std::optional<bool> desktopIcons;
+    std::optional<QString> iconHidingLimit;
     // The icon value at the moment the model was built.
     std::optional<std::optional<bool>> iconsWhenModelBuilt;
     // When set, building the model fails with it.
@@ -46,6 +47,9 @@ protected:
     QStringList announced;
     FakeScheduler flashClock; // the status item's
     int terminations = 0;
+    QString currentDesktop;
+    QList<QStringList> launched; // every command the delegate started
+    bool launchSucceeds = true;
     QList<int> exits;
     std::unique_ptr<LogSink> log;
     std::unique_ptr<AppDelegate> delegate;
