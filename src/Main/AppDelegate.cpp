@@ -1,5 +1,6 @@
 #include "Main/AppDelegate.h"
 
+#include "App/SettingsStore.h"
 #include "Base/Log.h"
 #include "Platform/ExitAction.h"
 #include "Platform/SignalRelay.h"
@@ -35,12 +36,13 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
-    // Torn down in order: first what calls into the model (the key filter, the status item and
-    // the alerts, whose replies reach it), then the model, then the start failure, a top-level
-    // dialog that has no parent to take it along.
+    // Torn down in order: first what calls into the model (the key filter, the status item, the
+    // alerts, whose replies reach it, and the updater, which reads its settings), then the model, then the start
+    // failure, a top-level dialog that has no parent to take it along.
     delete m_recorderFilter;
     delete m_statusItem;
     delete m_alerts;
+    delete m_updates;
     m_model.reset();
     delete m_startFailure;
 }
@@ -76,6 +78,13 @@ void AppDelegate::finishLaunching()
             .keyDown = [weak](const HotKeyCombo& combo) { return weak && weak->recorderKeyDown(combo); } },
         this);
 
+    if (m_setup.updates) {
+        // Each reader looks at the setting anew, so a change applies at the next decision.
+        SettingsStore* settings = &m_model->settings();
+        m_updates = new UpdateChecker([settings] { return settings->checkForUpdates(); },
+            [settings] { return settings->installUpdates(); }, m_setup.updates([this] { m_setup.terminate(); }), this);
+    }
+
     m_statusItem = new StatusItem(m_setup.statusItem, this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePanel);
     if (m_setup.iconHidingLimit)
@@ -83,6 +92,8 @@ void AppDelegate::finishLaunching()
     m_statusItem->show();
     updateStatusIcon();
     m_model->start();
+    if (m_updates)
+        m_updates->start();
 }
 
 void AppDelegate::installSignalHandling()

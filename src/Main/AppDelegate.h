@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/AppModel.h"
+#include "App/UpdateChecker.h"
 #include "Base/PlatformError.h"
 #include "Desktop/IconVisibility.h"
 #include "Desktop/SystemIconSetting.h"
@@ -42,6 +43,9 @@ struct ShellSetup {
     QString currentDesktop;
     // Starts a program detached, the first element naming it; false when it did not start.
     std::function<bool(const QStringList& command)> launch;
+    // What the self-updater reaches, given the normal termination it relaunches through; without
+    // it no updater is made.
+    std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
 };
 
 // The application's spine: builds the icon chains, the model and the status item in a fixed
@@ -85,6 +89,7 @@ public:
     const IconVisibility& icons() const { return m_icons; }
     const IconVisibility& widgets() const { return m_widgets; }
     AppModel* model() const { return m_model.get(); }
+    UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
     AlertPresenter* alerts() const { return m_alerts; }
     // The alert of a failed start while it is up.
@@ -103,6 +108,7 @@ private:
     IconVisibility m_widgets;
     std::unique_ptr<AppModel> m_model;
     HotKeyRecorderFilter* m_recorderFilter = nullptr;
+    UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;

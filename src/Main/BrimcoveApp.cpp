@@ -93,6 +93,7 @@ int BrimcoveApp::main(int argc, char** argv)
                 const QString program = QStandardPaths::findExecutable(command.first());
                 return !program.isEmpty() && QProcess::startDetached(program, command.mid(1));
             },
+        .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);
     QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);

@@ -89,6 +89,7 @@ AppDelegate& ShellFixture::makeDelegate()
                 launched.append(command);
                 return launchSucceeds;
             },
+        .updates = updates,
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));
     return *delegate;

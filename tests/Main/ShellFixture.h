@@ -42,6 +42,9 @@ protected:
     // How often the model asked whether desktop clicks can be observed.
     int permissionReads = 0;
 
+    // The updater's setup when the test wants one; it receives the delegate's termination.
+    std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
+
     std::unique_ptr<PreferencesDomain> defaults;
     FakeScheduler clock;
     QStringList announced;
