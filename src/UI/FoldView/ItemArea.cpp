@@ -316,12 +316,24 @@ void ItemArea::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 
 void ItemArea::selectAll()
 {
     m_state.changeSelection([&](ItemSelection& selection) { selection.selectAll(m_urls); });
+}
+
+void ItemArea::copy()
+{
+    const QList<QUrl> selected = m_state.selection().ordered(m_state.visible());
+    if (!selected.isEmpty() && m_actions.copy)
+        m_actions.copy(selected);
 }
 
 void ItemArea::selectionWasChanged()

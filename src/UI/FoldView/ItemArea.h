@@ -33,6 +33,8 @@ struct ItemAreaActions {
     std::function<void(const QUrl&, const QPoint&)> menu;
     // A named accessibility action of an item ("Quick Look", "Copy", ...).
     std::function<void(const QString&, const QUrl&)> accessibilityAction;
+    // The Copy command: the visible selection in display order, never empty.
+    std::function<void(const QList<QUrl>&)> copy;
     // The selection, or the list on show, changed.
     std::function<void()> selectionChanged;
     // A key press; true when it was handled. Unhandled keys go on to the panel.
@@ -72,7 +74,9 @@ public:
     QRect nameRect(int index) const;
     std::optional<int> itemAt(const QPoint& viewportPos) const;
 
+    // The Edit menu's Select All and Copy, also reached by their keys.
     void selectAll();
+    void copy();
     // The accessibility actions, as the accessible items call them.
     void openItem(const QUrl& url);
     void runAction(const QString& name, const QUrl& url);

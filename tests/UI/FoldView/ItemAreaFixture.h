@@ -23,6 +23,7 @@ protected:
     int dragsEnded = 0;
     QList<QUrl> menus;
     QStringList actionsRun;
+    QList<QList<QUrl>> copied;
     int selectionNotices = 0;
     std::unique_ptr<ItemArea> area;
 
@@ -36,6 +37,7 @@ protected:
                 [this] { ++dragsEnded; },
                 [this](const QUrl& url, const QPoint&) { menus.append(url); },
                 [this](const QString& name, const QUrl& url) { actionsRun.append(name + ' ' + url.fileName()); },
+                [this](const QList<QUrl>& urls) { copied.append(urls); },
                 [this] { ++selectionNotices; },
                 {},
             });

@@ -85,6 +85,19 @@ TEST_F(ItemAreaTest, OnlyAPressMovedFourPointsDrags)
     EXPECT_EQ(dragsEnded, 2);
 }
 
+TEST_F(ItemAreaTest, SelectAllAndCopyKeysWorkOnTheVisibleItems)
+{
+    area->setItems(items(4));
+    area->show();
+    QTest::keyClick(area.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(copied.isEmpty());
+    QTest::keyClick(area.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(state.selection().items.size(), 4);
+    EXPECT_EQ(state.selection().lead, urlAt(0));
+    QTest::keyClick(area.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copied, QList<QList<QUrl>> { state.visible() });
+}
+
 TEST_F(ItemAreaTest, ASecondaryClickAsksForTheItemsMenu)
 {
     area->setItems(items(3));

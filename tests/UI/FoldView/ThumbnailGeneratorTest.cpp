@@ -64,10 +64,11 @@ protected:
 
 TEST_F(ThumbnailGeneratorTest, ALargePictureArrivesNoLargerThanTheSide)
 {
-    QImage big(4000, 3000, QImage::Format_RGB32);
-    big.fill(Qt::darkCyan);
+    // Grey and lightly compressed: the test pays for the size, not for the encoder.
+    QImage big(4000, 3000, QImage::Format_Grayscale8);
+    big.fill(Qt::darkGray);
     const QString path = dir.filePath("big.png");
-    ASSERT_TRUE(big.save(path));
+    ASSERT_TRUE(big.save(path, "PNG", 90));
 
     const QImage thumbnail = ThumbnailGenerator::make(path, 96);
     EXPECT_EQ(thumbnail.size(), QSize(96, 72));
