@@ -90,7 +90,7 @@ void AppModel::assignProblem(std::optional<QString>& field, std::optional<QStrin
     if (!differs)
         return;
     if (field)
-        qCCritical(lcApp, "Problem: %s", qUtf8Printable(*field));
+        qCCritical(lcApp, "Problem: %s", logText(*field).constData());
     if (changed != &AppModel::problemsChanged)
         Q_EMIT(this->*changed)();
     // The launch-at-login error is shown where it arises, not among the problems.

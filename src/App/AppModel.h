@@ -287,7 +287,7 @@ private:
         const QMap<Key, QString> old = std::exchange(field, std::move(value));
         for (auto it = field.cbegin(); it != field.cend(); ++it)
             if (const auto previous = old.constFind(it.key()); previous == old.cend() || *previous != it.value())
-                qCCritical(lcApp, "Problem: %s", qUtf8Printable(logged(it.key(), it.value())));
+                qCCritical(lcApp, "Problem: %s", logText(logged(it.key(), it.value())).constData());
         if (old != field)
             Q_EMIT(this->*changed)();
     }

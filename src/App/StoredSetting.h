@@ -26,7 +26,8 @@ public:
     {
         auto stored = m_form.read(m_domain, m_key);
         if (!stored)
-            qCCritical(lcApp).noquote() << "Setting" << m_key << "did not decode, using its default:" << stored.error();
+            qCCritical(lcApp, "Setting %s did not decode, using its default: %s", logText(m_key).constData(),
+                logText(stored.error()).constData());
         else if (*stored)
             m_value = std::move(**stored);
     }
@@ -57,7 +58,8 @@ private:
     {
         const auto written = m_form.write(m_domain, m_key, m_value);
         if (!written)
-            qCCritical(lcApp).noquote() << "Setting" << m_key << "was not saved:" << written.error();
+            qCCritical(lcApp, "Setting %s was not saved: %s", logText(m_key).constData(),
+                logText(written.error()).constData());
     }
 
     PreferencesDomain& m_domain;

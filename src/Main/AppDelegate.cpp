@@ -71,7 +71,7 @@ void AppDelegate::installSignalHandling()
 {
     auto relay = SignalRelay::install(SignalRelay::stopSignals(), this);
     if (!relay) {
-        qCCritical(lcApp, "Stop signals are not handled: %s", qUtf8Printable(relay.error().description()));
+        qCCritical(lcApp, "Stop signals are not handled: %s", logText(relay.error().description()).constData());
         return;
     }
     m_signals = std::move(*relay);
@@ -93,7 +93,7 @@ void AppDelegate::stopOnSignal()
 void AppDelegate::failToStart(const PlatformError& error)
 {
     const QString title = QStringLiteral("Brimcove Cannot Start");
-    qCCritical(lcApp, "%s: %s", qUtf8Printable(title), qUtf8Printable(error.description()));
+    qCCritical(lcApp, "%s: %s", qUtf8Printable(title), logText(error.description()).constData());
     prepareForAlert();
     // Shown at once, not queued: nothing else of the application runs.
     auto* dialog = new AlertDialog(AlertContent::message(title, error.description()));

@@ -24,9 +24,12 @@ int BrimcoveApp::main(int argc, char** argv)
     SingleInstance instance(bus);
     const auto claim = instance.claim();
     if (!claim)
-        qCCritical(lcApp, "Running without a check for another copy: %s", qUtf8Printable(claim.error().description()));
+        qCCritical(
+            lcApp, "Running without a check for another copy: %s", logText(claim.error().description()).constData());
     else if (*claim == SingleInstance::Claim::ownedElsewhere)
         return 0; // the running copy was asked to show its panel
+    else if (*claim == SingleInstance::Claim::heldByStranger)
+        return 1;
 
     DesktopNotifier notifier(bus);
     AppDelegate delegate({

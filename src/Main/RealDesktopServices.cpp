@@ -54,7 +54,7 @@ namespace
                 [service] {
                     if (const auto started = service->start(); !started)
                         qCWarning(lcApp, "Desktop double-clicks are not watched: %s",
-                            qUtf8Printable(started.error().description()));
+                            logText(started.error().description()).constData());
                 },
             .stop = [service] { service->stop(); },
         };
@@ -108,7 +108,7 @@ std::optional<QString> applicationId(const QUrl& application, const QStringList&
     const QString path = QDir::cleanPath(application.toLocalFile());
     if (!path.endsWith(desktopSuffix))
         return std::nullopt;
-    const auto entry = DesktopEntry::read(path);
+    const auto entry = DesktopEntry::read(path, BoundedRead::Links::follow);
     if (!entry
         || entry->string(QStringLiteral("Desktop Entry"), QStringLiteral("Type")) != QStringLiteral("Application"))
         return std::nullopt;

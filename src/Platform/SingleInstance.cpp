@@ -58,9 +58,20 @@ std::expected<SingleInstance::Claim, PlatformError> SingleInstance::claim()
     const QDBusMessage call
         = QDBusMessage::createMethodCall(m_serviceName, objectPath, interfaceName, QStringLiteral("ShowPanel"));
     const QDBusMessage answer = m_bus.call(call, QDBus::BlockWithGui, showPanelTimeoutMs);
-    if (answer.type() == QDBusMessage::ErrorMessage)
-        qCWarning(lcApp) << "The running Brimcove did not show its panel:" << answer.errorMessage();
-    return Claim::ownedElsewhere;
+    if (answer.type() == QDBusMessage::ReplyMessage && answer.signature().isEmpty())
+        return Claim::ownedElsewhere;
+    // A copy of ours refuses a caller it does not trust; anything else is not how Brimcove answers.
+    if (answer.type() == QDBusMessage::ErrorMessage
+        && answer.errorName() == QDBusError::errorString(QDBusError::AccessDenied)) {
+        qCWarning(lcApp, "The running Brimcove did not show its panel: %s", logText(answer.errorMessage()).constData());
+        return Claim::ownedElsewhere;
+    }
+    const QString detail = answer.type() == QDBusMessage::ErrorMessage
+        ? answer.errorMessage()
+        : QStringLiteral("it answered with something else");
+    qCCritical(lcApp, "Another program holds the name %s on the session bus and does not answer as Brimcove: %s",
+        logText(m_serviceName).constData(), logText(detail).constData());
+    return Claim::heldByStranger;
 }
 
 void SingleInstance::ShowPanel()

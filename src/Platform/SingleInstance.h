@@ -25,6 +25,7 @@ public:
     enum class Claim {
         owned, // this process is the one instance and answers ShowPanel
         ownedElsewhere, // another process is; it was asked to show its panel, so this one must exit
+        heldByStranger, // a program that does not answer as Brimcove holds the name: exit with an error
     };
 
     // `ownUid` is the only user whose calls are answered.
@@ -33,8 +34,9 @@ public:
     ~SingleInstance() override;
 
     // Takes the bus name, or asks its owner to show the panel (waiting up to 5 s in a nested
-    // loop, so call it once the application object exists). Fails without a bus connection
-    // or when the name cannot be requested at all.
+    // loop, so call it once the application object exists); an owner that does not answer as
+    // Brimcove would is logged as a stranger. Fails without a bus connection or when the name
+    // cannot be requested at all.
     std::expected<Claim, PlatformError> claim();
 
 public Q_SLOTS:

@@ -5,8 +5,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QRect>
+
+#include <algorithm>
 
 namespace
 {
@@ -18,24 +19,47 @@ constexpr int maxRoles = 12;
 // Deep enough for any real widget tree, and a bound against a tree that loops.
 constexpr int maxDepth = 64;
 
+// The D-Bus signatures of the replies read here.
+const QString elementSignature = QStringLiteral("(so)");
+const QString elementsSignature = QStringLiteral("a(so)");
+const QString extentsSignature = QStringLiteral("(iiii)");
+const QString textSignature = QStringLiteral("s");
+const QString pidSignature = QStringLiteral("u");
+
 struct Element {
     QString service;
     QString path;
     bool operator==(const Element&) const = default;
 };
 
-std::optional<QList<QVariant>> call(const QDBusConnection& bus, const Element& element, const QString& interface,
-    const QString& method, const QList<QVariant>& arguments = {})
+// One bus and the deadline every call on it shares; `expired` tells a walk cut short.
+struct Session {
+    QDBusConnection bus;
+    QDeadlineTimer deadline;
+    bool expired = false;
+};
+
+// The first argument of the reply, when the reply came in time and has exactly `signature`.
+std::optional<QVariant> call(Session& session, const Element& element, const QString& interface, const QString& method,
+    const QString& signature, const QList<QVariant>& arguments = {})
 {
+    const qint64 left = session.deadline.remainingTime();
+    if (left == 0)
+        session.expired = true;
+    if (session.expired)
+        return std::nullopt;
+    const int wait = int(left < 0 ? AtspiRoles::timeout.count() : std::min<qint64>(left, AtspiRoles::timeout.count()));
     QDBusMessage message = QDBusMessage::createMethodCall(element.service, element.path, interface, method);
     message.setArguments(arguments);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, static_cast<int>(AtspiRoles::timeout.count()));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    const QDBusMessage reply = session.bus.call(message, QDBus::Block, wait);
+    if (session.deadline.hasExpired())
+        session.expired = true;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != signature)
         return std::nullopt;
-    return reply.arguments();
+    return reply.arguments().constFirst();
 }
 
-// An element as the bus writes it: a structure of the owner's name and the object path.
+// An element as the bus writes it, from an argument already known to be "(so)".
 Element readElement(const QDBusArgument& argument)
 {
     Element element;
@@ -47,29 +71,25 @@ Element readElement(const QDBusArgument& argument)
     return element;
 }
 
-std::optional<Element> elementOf(const QVariant& value)
+std::optional<Element> elementAt(Session& session, const Element& parent, int x, int y)
 {
-    const QVariant unwrapped = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
-    if (!unwrapped.canConvert<QDBusArgument>())
+    const auto reply = call(session, parent, componentInterface, QStringLiteral("GetAccessibleAtPoint"),
+        elementSignature, { QVariant::fromValue(x), QVariant::fromValue(y), QVariant::fromValue(0u) });
+    if (!reply)
         return std::nullopt;
-    const auto argument = unwrapped.value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::StructureType)
-        return std::nullopt;
-    const Element element = readElement(argument);
+    const Element element = readElement(reply->value<QDBusArgument>());
     if (element.service.isEmpty() || element.path.isEmpty() || element.path == nullPath)
         return std::nullopt;
     return element;
 }
 
-QList<Element> children(const QDBusConnection& bus, const Element& parent)
+QList<Element> children(Session& session, const Element& parent)
 {
     QList<Element> result;
-    const auto reply = call(bus, parent, accessibleInterface, QStringLiteral("GetChildren"));
-    if (!reply || !reply->first().canConvert<QDBusArgument>())
+    const auto reply = call(session, parent, accessibleInterface, QStringLiteral("GetChildren"), elementsSignature);
+    if (!reply)
         return result;
-    const auto argument = reply->first().value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::ArrayType)
-        return result;
+    const auto argument = reply->value<QDBusArgument>();
     argument.beginArray();
     while (!argument.atEnd())
         result.append(readElement(argument));
@@ -77,15 +97,13 @@ QList<Element> children(const QDBusConnection& bus, const Element& parent)
     return result;
 }
 
-std::optional<QRect> extents(const QDBusConnection& bus, const Element& element)
+std::optional<QRect> extents(Session& session, const Element& element)
 {
-    const auto reply
-        = call(bus, element, componentInterface, QStringLiteral("GetExtents"), { QVariant::fromValue(0u) });
-    if (!reply || !reply->first().canConvert<QDBusArgument>())
+    const auto reply = call(session, element, componentInterface, QStringLiteral("GetExtents"), extentsSignature,
+        { QVariant::fromValue(0u) });
+    if (!reply)
         return std::nullopt;
-    const auto argument = reply->first().value<QDBusArgument>();
-    if (argument.currentType() != QDBusArgument::StructureType)
-        return std::nullopt;
+    const auto argument = reply->value<QDBusArgument>();
     int x = 0, y = 0, width = 0, height = 0;
     argument.beginStructure();
     argument >> x >> y >> width >> height;
@@ -93,30 +111,34 @@ std::optional<QRect> extents(const QDBusConnection& bus, const Element& element)
     return QRect(x, y, width, height);
 }
 
-std::optional<Element> application(const QDBusConnection& bus, uint32_t pid)
+std::optional<Element> application(Session& session, uint32_t pid)
 {
     const Element registry { QStringLiteral("org.a11y.atspi.Registry"),
         QStringLiteral("/org/a11y/atspi/accessible/root") };
     const Element daemon { QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus") };
-    for (const Element& app : children(bus, registry)) {
-        const auto owner = call(bus, daemon, QStringLiteral("org.freedesktop.DBus"),
-            QStringLiteral("GetConnectionUnixProcessID"), { app.service });
-        if (owner && owner->first().toUInt() == pid)
+    for (const Element& app : children(session, registry)) {
+        const auto owner = call(session, daemon, QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("GetConnectionUnixProcessID"), pidSignature, { app.service });
+        if (session.expired)
+            return std::nullopt;
+        if (owner && owner->toUInt() == pid)
             return app;
     }
     return std::nullopt;
 }
 
-QList<QString> rolesOn(const QDBusConnection& bus, uint32_t pid, int x, int y)
+QList<QString> rolesOn(Session& session, uint32_t pid, int x, int y)
 {
-    const auto app = application(bus, pid);
+    const auto app = application(session, pid);
     if (!app)
         return {};
     // Of the program's top-level elements under the point, the desktop is the largest.
     std::optional<Element> top;
     qint64 topArea = -1;
-    for (const Element& candidate : children(bus, *app)) {
-        const auto frame = extents(bus, candidate);
+    for (const Element& candidate : children(session, *app)) {
+        const auto frame = extents(session, candidate);
+        if (session.expired)
+            return {};
         const qint64 area = frame ? qint64(frame->width()) * frame->height() : 0;
         if (frame && frame->contains(x, y) && area > topArea) {
             top = candidate;
@@ -128,9 +150,7 @@ QList<QString> rolesOn(const QDBusConnection& bus, uint32_t pid, int x, int y)
 
     QList<Element> chain { *top };
     while (chain.size() < maxDepth) {
-        const auto reply = call(bus, chain.last(), componentInterface, QStringLiteral("GetAccessibleAtPoint"),
-            { QVariant::fromValue(x), QVariant::fromValue(y), QVariant::fromValue(0u) });
-        const auto child = reply ? elementOf(reply->first()) : std::nullopt;
+        const auto child = elementAt(session, chain.last(), x, y);
         if (!child || chain.contains(*child))
             break;
         chain.append(*child);
@@ -138,35 +158,36 @@ QList<QString> rolesOn(const QDBusConnection& bus, uint32_t pid, int x, int y)
 
     QList<QString> roles;
     for (auto it = chain.crbegin(); it != chain.crend() && *it != *top && roles.size() < maxRoles; ++it) {
-        const auto role = call(bus, *it, accessibleInterface, QStringLiteral("GetRoleName"));
-        if (!role || role->first().typeId() != QMetaType::QString)
+        const auto role = call(session, *it, accessibleInterface, QStringLiteral("GetRoleName"), textSignature);
+        if (!role)
             break;
-        roles.append(role->first().toString());
+        roles.append(role->toString());
     }
-    return roles;
+    // A chain cut short by the deadline may lack the window above the element: no answer.
+    return session.expired ? QList<QString> {} : roles;
 }
 
 } // namespace
 
-std::optional<QString> AtspiRoles::busAddress()
+std::optional<QString> AtspiRoles::busAddress(QDeadlineTimer deadline)
 {
+    Session session { QDBusConnection::sessionBus(), deadline };
     const Element bus { QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus") };
-    const auto reply
-        = call(QDBusConnection::sessionBus(), bus, QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    if (!reply || reply->first().typeId() != QMetaType::QString || reply->first().toString().isEmpty())
+    const auto reply = call(session, bus, QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"), textSignature);
+    if (!reply || reply->toString().isEmpty())
         return std::nullopt;
-    return reply->first().toString();
+    return reply->toString();
 }
 
-QList<QString> AtspiRoles::at(const QString& busAddress, uint32_t pid, int x, int y)
+QList<QString> AtspiRoles::at(const QString& busAddress, uint32_t pid, int x, int y, QDeadlineTimer deadline)
 {
     static QAtomicInteger<int> serial;
     const QString name = QStringLiteral("brimcove-atspi-%1").arg(serial.fetchAndAddRelaxed(1));
     QList<QString> roles;
     {
-        const QDBusConnection bus = QDBusConnection::connectToBus(busAddress, name);
-        if (bus.isConnected())
-            roles = rolesOn(bus, pid, x, y);
+        Session session { QDBusConnection::connectToBus(busAddress, name), deadline };
+        if (session.bus.isConnected())
+            roles = rolesOn(session, pid, x, y);
     }
     QDBusConnection::disconnectFromBus(name);
     return roles;

@@ -48,7 +48,8 @@ DesktopAppIndex DesktopAppIndex::scan(const QStringList& folders)
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+            // Installed entries are often links into a package's own folder.
+            const std::optional<DesktopEntry> entry = DesktopEntry::read(path, BoundedRead::Links::follow);
             if (!entry || entry->boolean(mainGroup, QStringLiteral("Hidden")) == true
                 || entry->string(mainGroup, QStringLiteral("Type")) != QStringLiteral("Application"))
                 continue;

@@ -12,15 +12,17 @@ namespace
 {
 
 constexpr uint32_t leftButton = 1;
-// How far below a window manager's frame the client window is looked for.
+// How far below a window manager's frame the client window is looked for, and among how many
+// windows: a frame holds a handful, a window with thousands of children is no frame.
 constexpr int maxFrameDepth = 4;
+constexpr int maxFrameWindows = 256;
 
-QList<QString> atspiRolesAt(uint32_t pid, int x, int y)
+QList<QString> atspiRolesAt(uint32_t pid, int x, int y, QDeadlineTimer deadline)
 {
     if (pid == 0)
         return {};
-    const auto address = AtspiRoles::busAddress();
-    return address ? AtspiRoles::at(*address, pid, x, y) : QList<QString> {};
+    const auto address = AtspiRoles::busAddress(deadline);
+    return address ? AtspiRoles::at(*address, pid, x, y, deadline) : QList<QString> {};
 }
 
 } // namespace
@@ -115,13 +117,16 @@ void DesktopClickMonitor::report(int x, int y, xcb_window_t topLevel)
 {
     if (topLevel == XCB_NONE)
         return;
-    const xcb_window_t client = clientOf(topLevel);
+    const QDeadlineTimer deadline(m_options.deadline);
+    const xcb_window_t client = clientOf(topLevel, deadline);
     const bool own = m_options.isOwnWindow ? m_options.isOwnWindow(client) : pidOf(client) == uint32_t(getpid());
     if (own)
         return;
     DesktopClickTarget target { client, isDesktop(client) || (topLevel != client && isDesktop(topLevel)), {} };
-    if (target.desktopWindow)
-        target.roles = m_options.rolesAt(pidOf(client), x, y);
+    if (target.desktopWindow && !deadline.hasExpired())
+        target.roles = m_options.rolesAt(pidOf(client), x, y, deadline);
+    if (deadline.hasExpired())
+        target.roles.clear();
     // A copy: the callback may replace itself or end the monitor.
     const auto callback = onDoubleClick;
     if (callback)
@@ -130,13 +135,16 @@ void DesktopClickMonitor::report(int x, int y, xcb_window_t topLevel)
 
 // The window that a program made, below the frame a window manager may have put around it:
 // the first one found with WM_STATE, or the top-level itself without a window manager.
-xcb_window_t DesktopClickMonitor::clientOf(xcb_window_t topLevel)
+xcb_window_t DesktopClickMonitor::clientOf(xcb_window_t topLevel, const QDeadlineTimer& deadline)
 {
     const xcb_atom_t wmState = m_x->atom("WM_STATE");
     QList<xcb_window_t> level { topLevel };
+    int examined = 0;
     for (int depth = 0; depth <= maxFrameDepth && !level.isEmpty(); ++depth) {
         QList<xcb_window_t> next;
         for (const xcb_window_t window : level) {
+            if (++examined > maxFrameWindows || deadline.hasExpired())
+                return topLevel;
             if (hasProperty(window, wmState))
                 return window;
             XcbReply<xcb_query_tree_reply_t> tree(
@@ -144,7 +152,8 @@ xcb_window_t DesktopClickMonitor::clientOf(xcb_window_t topLevel)
             if (!tree)
                 continue;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            next.append(QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get())));
+            const int count = std::min<int>(xcb_query_tree_children_length(tree.get()), maxFrameWindows);
+            next.append(QList<xcb_window_t>(children, children + count));
         }
         level = next;
     }

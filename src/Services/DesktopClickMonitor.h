@@ -6,7 +6,9 @@
 #include "Services/XcbConnection.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -18,6 +20,8 @@
 class DesktopClickMonitor
 {
 public:
+    static constexpr std::chrono::milliseconds defaultDeadline { 1000 };
+
     struct Options {
         // The display to watch (the DISPLAY variable when empty).
         QByteArray display;
@@ -26,8 +30,11 @@ public:
         // Tells our own top-level windows; by default those whose _NET_WM_PID is this process.
         std::function<bool(uint32_t window)> isOwnWindow;
         // The roles under screen point (x, y) of a desktop window of process `pid` (0 when the
-        // window names none); by default read over AT-SPI.
-        std::function<QList<QString>(uint32_t pid, int x, int y)> rolesAt;
+        // window names none), known before `deadline`; by default read over AT-SPI.
+        std::function<QList<QString>(uint32_t pid, int x, int y, QDeadlineTimer deadline)> rolesAt;
+        // How long telling what lies under one double-click may hold the main loop; what is not
+        // known by then is not the desktop.
+        std::chrono::milliseconds deadline = defaultDeadline;
     };
 
     DesktopClickMonitor();
@@ -51,7 +58,7 @@ private:
     int selectRawPresses(bool on);
     void handle(const xcb_generic_event_t& event);
     void report(int x, int y, xcb_window_t topLevel);
-    xcb_window_t clientOf(xcb_window_t topLevel);
+    xcb_window_t clientOf(xcb_window_t topLevel, const QDeadlineTimer& deadline);
     bool hasProperty(xcb_window_t window, xcb_atom_t property);
     uint32_t pidOf(xcb_window_t window);
     bool isDesktop(xcb_window_t window);

@@ -62,12 +62,12 @@ DesktopEntry DesktopEntry::parse(QByteArrayView text)
     return entry;
 }
 
-std::optional<DesktopEntry> DesktopEntry::read(const QString& path)
+std::optional<DesktopEntry> DesktopEntry::read(const QString& path, BoundedRead::Links links)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto text = BoundedRead::read(QFile::encodeName(path), maxSize, links);
+    if (!text)
         return std::nullopt;
-    return parse(file.readAll());
+    return parse(*text);
 }
 
 std::optional<QString> DesktopEntry::string(const QString& group, const QString& key) const

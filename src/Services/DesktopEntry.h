@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Base/BoundedRead.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -15,8 +17,12 @@ struct DesktopEntry {
     // Lenient: comments, blank lines, lines before the first group and malformed lines are
     // skipped; a key written twice in a group keeps its first value.
     static DesktopEntry parse(QByteArrayView text);
-    // Absent when the file cannot be read.
-    static std::optional<DesktopEntry> read(const QString& path);
+    // Larger files are not entries: translations make a big one a few hundred kilobytes.
+    static constexpr qint64 maxSize = 1 << 20;
+
+    // Absent when the file cannot be read, is no regular file or exceeds `maxSize`; a link is
+    // followed only when `links` says so.
+    static std::optional<DesktopEntry> read(const QString& path, BoundedRead::Links links);
 
     // The value of a string key with its escapes (\s \n \t \r \\) resolved.
     std::optional<QString> string(const QString& group, const QString& key) const;

@@ -16,9 +16,9 @@ const QString entryName = QStringLiteral("/autostart/global.vantro.brimcove.desk
 const QString mainGroup = QStringLiteral("Desktop Entry");
 
 // Whether an entry makes the session start the program.
-bool isEnabledEntry(const QString& path)
+bool isEnabledEntry(const QString& path, BoundedRead::Links links)
 {
-    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path, links);
     return entry && entry->groups.contains(mainGroup) && entry->boolean(mainGroup, QStringLiteral("Hidden")) != true
         && entry->boolean(mainGroup, QStringLiteral("X-GNOME-Autostart-enabled")) != false;
 }
@@ -67,11 +67,14 @@ QString LoginItem::entryPath() const
 
 LoginItemStatus LoginItem::status() const
 {
+    // The user's entry is ours to write, so a link there is none of ours; packages may link theirs.
     if (QFileInfo::exists(entryPath()))
-        return isEnabledEntry(entryPath()) ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+        return isEnabledEntry(entryPath(), BoundedRead::Links::refuse) ? LoginItemStatus::enabled
+                                                                       : LoginItemStatus::notRegistered;
     for (const QString& dir : m_configDirs)
         if (QFileInfo::exists(dir + entryName))
-            return isEnabledEntry(dir + entryName) ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+            return isEnabledEntry(dir + entryName, BoundedRead::Links::follow) ? LoginItemStatus::enabled
+                                                                               : LoginItemStatus::notRegistered;
     return LoginItemStatus::notRegistered;
 }
 

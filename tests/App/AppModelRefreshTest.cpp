@@ -131,6 +131,20 @@ TEST_F(AppModelRefreshTest, AnUnreadableFoldIsListedEmptyWithItsProblemLoggedOnc
     EXPECT_TRUE(model->problems().isEmpty());
 }
 
+TEST_F(AppModelRefreshTest, ANameWithALineBreakStaysOnItsLogLine)
+{
+    const QString name = QStringLiteral("Work\nProblem: Fold Play: forged");
+    tree().folder(QStringLiteral("Desktop/Brimcove/") + name);
+    refuse(foldPath(name), EACCES);
+    makeModel();
+    model->refresh();
+
+    ASSERT_EQ(log->errors().size(), 1);
+    EXPECT_TRUE(log->errors().first().startsWith(QStringLiteral("Problem: Fold Work\\nProblem: Fold Play: forged: ")))
+        << qPrintable(log->errors().first());
+    EXPECT_FALSE(log->errors().first().contains(u'\n'));
+}
+
 TEST_F(AppModelRefreshTest, PortalStatesFollowTheirFolders)
 {
     tree().build(QStringLiteral(R"(

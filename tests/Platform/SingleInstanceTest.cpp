@@ -1,6 +1,10 @@
 #include "Platform/SingleInstance.h"
 
+#include "Support/LogSink.h"
+
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,41 @@ TEST_F(SingleInstanceTest, ACallerOfAnotherUserIsRefused)
     SingleInstance second(connection(QStringLiteral("second")), serviceName());
     EXPECT_EQ(second.claim(), SingleInstance::Claim::ownedElsewhere);
     EXPECT_EQ(shown, 0);
+}
+
+// Answers every call on the path with a text, as no copy of Brimcove would.
+class Chatterbox : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        connection.send(message.createReply(QStringLiteral("hello")));
+        return true;
+    }
+};
+
+TEST_F(SingleInstanceTest, AStrangerHoldingTheNameIsToldApart)
+{
+    for (const bool answers : { false, true }) {
+        SCOPED_TRACE(answers ? "answering with a text" : "without the object");
+        const QString name = answers ? QStringLiteral("chatty") : QStringLiteral("silent");
+        QDBusConnection stranger = connection(name);
+        Chatterbox chatterbox;
+        if (answers) {
+            ASSERT_TRUE(stranger.registerVirtualObject(SingleInstance::objectPath, &chatterbox));
+        }
+        ASSERT_TRUE(stranger.registerService(serviceName()));
+
+        SingleInstance second(connection(QStringLiteral("second-") + name), serviceName());
+        LogSink log;
+        EXPECT_EQ(second.claim(), SingleInstance::Claim::heldByStranger);
+        ASSERT_EQ(log.errors().size(), 1);
+        EXPECT_TRUE(log.errors().first().startsWith(
+            QStringLiteral("Another program holds the name ") + serviceName() + QStringLiteral(" on the session bus")));
+        stranger.unregisterObject(SingleInstance::objectPath);
+        stranger.unregisterService(serviceName());
+    }
 }
 
 TEST(SingleInstanceNoBusTest, WithoutABusClaimingFails)

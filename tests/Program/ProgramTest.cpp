@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -64,7 +65,8 @@ protected:
 
     QString home() const { return m_home.path(); }
 
-    QProcess& startProgram()
+    // `extra` is added to the environment, after the test's isolation.
+    QProcess& startProgram(const QProcessEnvironment& extra = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -85,6 +87,7 @@ protected:
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(extra);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::SeparateChannels);
         process->start(QStringLiteral(BRIMCOVE_BINARY), QStringList());
@@ -125,6 +128,18 @@ protected:
         }
         std::free(tree);
         return found;
+    }
+
+    // The resident memory of a process in bytes, 0 when it cannot be read.
+    static qint64 residentBytes(qint64 pid)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return 0;
     }
 
     static bool exitedWithZero(QProcess& process)
@@ -180,6 +195,51 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     EXPECT_TRUE(exitedWithZero(first)) << first.readAllStandardError().toStdString();
     EXPECT_EQ(domain("com.apple.WindowManager")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
+}
+
+TEST_F(ProgramTest, EntriesThatAreNoPlainFilesNeitherHangTheStartNorFillMemory)
+{
+    const QString zero = QStringLiteral("/dev/zero");
+    const QString fifo = home() + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const char* folder :
+        { "/.local/share/applications", "/system/applications", "/.config/autostart", "/xdg/autostart" })
+        ASSERT_TRUE(QDir().mkpath(home() + folder));
+    const QString entry = QStringLiteral("/global.vantro.brimcove.desktop");
+    const struct {
+        QString link;
+        QString target;
+    } links[] = {
+        { home() + "/.local/share/applications/zero.desktop", zero },
+        { home() + "/.local/share/applications/fifo.desktop", fifo },
+        { home() + "/system/applications/zero.desktop", zero },
+        { home() + "/system/applications/fifo.desktop", fifo },
+        { home() + "/.config/autostart" + entry, zero },
+        { home() + "/xdg/autostart" + entry, fifo },
+    };
+    for (const auto& l : links)
+        ASSERT_TRUE(QFile::link(l.target, l.link)) << l.link.toStdString();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home() + "/system/applications/pipe.desktop").constData(), 0600), 0);
+
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("XDG_DATA_DIRS"), home() + "/system");
+    extra.insert(QStringLiteral("XDG_CONFIG_DIRS"), home() + "/xdg");
+    QProcess& first = startProgram(extra);
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
+    // The start runs at the first pass of the main loop, long before a second copy is up: that
+    // copy's call is answered only once the start has finished and the main loop runs again.
+    QProcess& second = startProgram(extra);
+    EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 limit = 1ll << 30; // the sanitizer's shadow memory and quarantine
+#else
+    constexpr qint64 limit = 100ll << 20;
+#endif
+    const qint64 resident = residentBytes(first.processId());
+    EXPECT_GT(resident, 0);
+    EXPECT_LT(resident, limit);
 }
 
 TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)

@@ -1,6 +1,11 @@
 #include "Services/DesktopAppIndex.h"
+#include "Services/DesktopEntry.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -39,6 +44,23 @@ TEST_F(DesktopAppIndexTest, ScansWithPrecedenceAndSubfolderIds)
     EXPECT_EQ(apps,
         (QList<DesktopApp> { { QStringLiteral("editor"), QStringLiteral("My Editor"), QString() },
             { QStringLiteral("kde4-viewer"), QStringLiteral("Viewer"), QStringLiteral("ViewerMain") } }));
+}
+
+TEST_F(DesktopAppIndexTest, EntriesThatAreNoPlainFilesAreSkippedWithoutWaitingOrFilling)
+{
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Real\n";
+    TreeBuilder(path(QStringLiteral("packages")))
+        .file(QStringLiteral("real.desktop"), entry)
+        .file(QStringLiteral("huge.desktop"), entry + QByteArray(DesktopEntry::maxSize, '#'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("packages/fifo.desktop"))).constData(), 0600), 0);
+    TreeBuilder(systemApps())
+        .symlink(QStringLiteral("linked.desktop"), path(QStringLiteral("packages/real.desktop")))
+        .symlink(QStringLiteral("huge.desktop"), path(QStringLiteral("packages/huge.desktop")))
+        .symlink(QStringLiteral("fifo.desktop"), path(QStringLiteral("packages/fifo.desktop")))
+        .symlink(QStringLiteral("zero.desktop"), QStringLiteral("/dev/zero"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(systemApps() + QStringLiteral("/pipe.desktop")).constData(), 0600), 0);
+
+    EXPECT_EQ(index().apps(), (QList<DesktopApp> { { QStringLiteral("linked"), QStringLiteral("Real"), QString() } }));
 }
 
 TEST_F(DesktopAppIndexTest, IdentifiesWindows)

@@ -1,7 +1,9 @@
 #include "Services/DesktopClickMonitor.h"
 #include "XSession.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ protected:
     {
         DesktopClickMonitor::Options o;
         o.display = display();
-        o.rolesAt = [this](uint32_t pid, int x, int y) {
+        o.rolesAt = [this](uint32_t pid, int x, int y, QDeadlineTimer) {
             rolesAsked.append({ pid, x, y });
             return pid == otherPid ? desktopRoles : QList<QString> {};
         };
@@ -134,6 +136,64 @@ TEST_F(DesktopClickMonitorTest, StoppedMonitorReportsNothing)
     EXPECT_TRUE(monitor.isRunning());
     ASSERT_NO_FATAL_FAILURE(clickOn(normalWindow, 2, true));
     EXPECT_EQ(targets, (QList<DesktopClickTarget> { { normalWindow, false, {} } }));
+}
+
+// Without a window manager a top-level window is its own client, so the search for the
+// client walks whatever windows lie below it.
+class DesktopClickMonitorWindowTreeTest : public XSession
+{
+};
+
+TEST_F(DesktopClickMonitorWindowTreeTest, AWindowWithManyChildrenIsToldApartWithinTheDeadline)
+{
+    const xcb_window_t crowded = client().window(0, 0, 1280, 800, "_NET_WM_WINDOW_TYPE_DESKTOP", otherPid);
+    ASSERT_TRUE(client().isViewable(crowded));
+    xcb_connection_t* c = client().get();
+    for (int i = 0; i < 50000; ++i)
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, xcb_generate_id(c), crowded, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    client().sync();
+
+    DesktopClickMonitor::Options o;
+    o.display = display();
+    int asked = 0;
+    o.rolesAt = [&](uint32_t, int, int, QDeadlineTimer) {
+        ++asked;
+        return desktopRoles;
+    };
+    DesktopClickMonitor monitor(o);
+    QList<DesktopClickTarget> targets;
+    QElapsedTimer clock;
+    qint64 classifiedAfter = -1;
+    monitor.onDoubleClick = [&](const DesktopClickTarget& target) {
+        classifiedAfter = clock.elapsed();
+        targets.append(target);
+    };
+    ASSERT_TRUE(monitor.start());
+
+    clock.start();
+    client().click(640, 400, 2);
+    ASSERT_TRUE(runUntil([&] { return !targets.isEmpty(); }));
+    // Asking each of the children whether it is the client would take several seconds.
+    EXPECT_LT(classifiedAfter, DesktopClickMonitor::defaultDeadline.count() + 1000);
+    EXPECT_EQ(targets.first(), (DesktopClickTarget { crowded, true, desktopRoles }));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(DesktopClickMonitorTest, RolesThatCameTooLateAreNoAnswer)
+{
+    auto o = options();
+    o.deadline = std::chrono::milliseconds(50);
+    o.rolesAt = [](uint32_t, int, int, QDeadlineTimer deadline) {
+        while (!deadline.hasExpired())
+            QThread::msleep(5);
+        return desktopRoles;
+    };
+    DesktopClickMonitor monitor(o);
+    monitor.onDoubleClick = recorder();
+    ASSERT_TRUE(monitor.start());
+    ASSERT_NO_FATAL_FAILURE(clickOn(desktopWindow, 2, true));
+    EXPECT_EQ(targets, (QList<DesktopClickTarget> { { desktopWindow, true, {} } }));
 }
 
 TEST(DesktopClickMonitorNoDisplayTest, StartFailsWithoutADisplay)

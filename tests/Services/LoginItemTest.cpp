@@ -3,8 +3,11 @@
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -50,7 +53,7 @@ TEST_F(LoginItemTest, RegistersReportsAndUnregisters)
 
     ASSERT_TRUE(login.registerItem().has_value());
     EXPECT_EQ(login.status(), LoginItemStatus::enabled);
-    const std::optional<DesktopEntry> written = DesktopEntry::read(login.entryPath());
+    const std::optional<DesktopEntry> written = DesktopEntry::read(login.entryPath(), BoundedRead::Links::refuse);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(DesktopEntry::execArguments(written->groups.value(mainGroup).value(QStringLiteral("Exec"))),
         QStringList { executable });
@@ -78,8 +81,43 @@ TEST_F(LoginItemTest, UserEntriesTurnedOffOrOverridingSystemOnes)
     EXPECT_EQ(login.status(), LoginItemStatus::enabled);
     ASSERT_TRUE(login.unregisterItem().has_value());
     EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
-    EXPECT_EQ(DesktopEntry::read(login.entryPath())->boolean(mainGroup, QStringLiteral("Hidden")), true);
+    EXPECT_EQ(
+        DesktopEntry::read(login.entryPath(), BoundedRead::Links::refuse)->boolean(mainGroup, QStringLiteral("Hidden")),
+        true);
     ASSERT_TRUE(login.registerItem().has_value());
+    EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+}
+
+TEST_F(LoginItemTest, OnlyAPlainUserEntryCounts)
+{
+    const LoginItem login = item();
+    const QString entry = login.entryPath();
+    TreeBuilder(path(QStringLiteral("elsewhere")))
+        .file(QStringLiteral("good.desktop"), LoginItem::entryText(QStringLiteral("brimcove")).toUtf8());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("elsewhere/fifo"))).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString linkTarget; // empty: a fifo in place of the entry
+    } cases[] = {
+        { "a fifo", {} },
+        { "a link to a fifo", path(QStringLiteral("elsewhere/fifo")) },
+        { "a link to an endless device", QStringLiteral("/dev/zero") },
+        { "a link to a good entry", path(QStringLiteral("elsewhere/good.desktop")) },
+    };
+    for (const auto& c : cases) {
+        QDir().mkpath(QFileInfo(entry).path());
+        if (c.linkTarget.isEmpty())
+            ASSERT_EQ(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(c.linkTarget, entry));
+        EXPECT_EQ(login.status(), LoginItemStatus::notRegistered) << c.name;
+        ASSERT_TRUE(QFile::remove(entry));
+    }
+
+    // A package may install its system-wide entry as a link.
+    QDir().mkpath(systemDir() + QStringLiteral("/autostart"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere/good.desktop")),
+        systemDir() + QStringLiteral("/autostart/global.vantro.brimcove.desktop")));
     EXPECT_EQ(login.status(), LoginItemStatus::enabled);
 }
 

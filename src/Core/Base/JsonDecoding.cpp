@@ -18,10 +18,15 @@ namespace
 
 Decoded<Json> parse(const QByteArray& text)
 {
+    // The parser's own description quotes the text it read, which may be anything (a line of
+    // another file, a secret): only where it stopped is told.
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& error) { // a syntax error, or a number beyond double range
-        return std::unexpected(QStringLiteral("The text is not valid JSON: ") + QString::fromUtf8(error.what()));
+    } catch (const Json::parse_error& error) {
+        return std::unexpected(
+            QStringLiteral("The text is not valid JSON (it stops making sense at byte %1).").arg(error.byte));
+    } catch (const Json::exception&) { // a number beyond double range
+        return std::unexpected(QStringLiteral("The text holds a number out of range."));
     }
 }
 

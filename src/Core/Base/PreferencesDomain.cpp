@@ -236,8 +236,8 @@ void PreferencesDomain::load()
     if (error != 0) {
         m_unwritable = PlatformError::fromErrno(
             error, QStringLiteral("The preferences file “") + fileName(m_path) + QStringLiteral("” could not be read"));
-        qCCritical(
-            lcApp, "Preferences %s were not loaded: %s", qUtf8Printable(m_path), qUtf8Printable(m_unwritable->text));
+        qCCritical(lcApp, "Preferences %s were not loaded: %s", logText(m_path).constData(),
+            logText(m_unwritable->text).constData());
         return;
     }
     auto parsed = JsonDecoding::parse(contents);
@@ -267,12 +267,12 @@ void PreferencesDomain::moveAside(const QString& reason)
         m_unwritable = PlatformError::fromErrno(error,
             QStringLiteral("The damaged preferences file “") + fileName(m_path)
                 + QStringLiteral("” could not be moved aside"));
-        qCCritical(lcApp, "Preferences %s did not parse and were left in place: %s (%s)", qUtf8Printable(m_path),
-            qUtf8Printable(m_unwritable->text), qUtf8Printable(reason));
+        qCCritical(lcApp, "Preferences %s did not parse and were left in place: %s (%s)", logText(m_path).constData(),
+            logText(m_unwritable->text).constData(), logText(reason).constData());
         return;
     }
-    qCCritical(lcApp, "Preferences %s did not parse and were moved to %s: %s", qUtf8Printable(m_path),
-        qUtf8Printable(aside), qUtf8Printable(reason));
+    qCCritical(lcApp, "Preferences %s did not parse and were moved to %s: %s", logText(m_path).constData(),
+        logText(aside).constData(), logText(reason).constData());
 }
 
 std::expected<void, PlatformError> PreferencesDomain::write(const Json& root) const

@@ -60,8 +60,8 @@ void IconVisibility::setHidden(bool hidden) const
     // user's value; without it the setting is left alone.
     const auto stored = m_state->set(m_priorKey, current ? falsePrior : unsetPrior);
     if (!stored) {
-        qCCritical(lcApp, "Setting %s was not saved: %s", qUtf8Printable(m_priorKey),
-            qUtf8Printable(stored.error().description()));
+        qCCritical(lcApp, "Setting %s was not saved: %s", logText(m_priorKey).constData(),
+            logText(stored.error().description()).constData());
         return;
     }
     m_setting.write(true);
@@ -79,6 +79,6 @@ void IconVisibility::restoreIfOwned() const
     if (m_setting.read() != target)
         return; // someone else changed it meanwhile: a later restore tries again
     if (const auto removed = m_state->remove(m_priorKey); !removed)
-        qCCritical(lcApp, "Setting %s was not saved: %s", qUtf8Printable(m_priorKey),
-            qUtf8Printable(removed.error().description()));
+        qCCritical(lcApp, "Setting %s was not saved: %s", logText(m_priorKey).constData(),
+            logText(removed.error().description()).constData());
 }

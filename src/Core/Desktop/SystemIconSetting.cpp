@@ -32,8 +32,8 @@ SystemIconSetting windowManagerSetting(const QString& key)
                 auto& domain = windowManager();
                 const auto written = value ? domain.set(key, *value) : domain.remove(key);
                 if (!written)
-                    qCCritical(lcApp, "Setting %s was not saved: %s", qUtf8Printable(key),
-                        qUtf8Printable(written.error().description()));
+                    qCCritical(lcApp, "Setting %s was not saved: %s", logText(key).constData(),
+                        logText(written.error().description()).constData());
             },
     };
 }

@@ -170,7 +170,8 @@ std::expected<void, BrimcoveError> FileMover::run(
     // for readers of the journal alone, so a failure here loses nothing.
     if (!stopped) {
         if (auto saved = journal.save(batch); !saved)
-            qCCritical(lcApp) << "The finished batch was not written into the journal:" << saved.error().description();
+            qCCritical(lcApp, "The finished batch was not written into the journal: %s",
+                logText(saved.error().description()).constData());
     }
     return {};
 }

@@ -103,7 +103,8 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
                 left.append(batch.entries[i]);
         batch.entries = std::move(left);
         if (auto saved = journal.save(batch); !saved)
-            qCCritical(lcApp) << "The undone batch was not written into the journal:" << saved.error().description();
+            qCCritical(lcApp, "The undone batch was not written into the journal: %s",
+                logText(saved.error().description()).constData());
     }
     return report;
 }

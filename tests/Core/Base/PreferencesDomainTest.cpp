@@ -205,6 +205,24 @@ TEST_F(PreferencesDomainTest, ADamagedFileIsMovedAsideAndDefaultsApply)
     }
 }
 
+TEST_F(PreferencesDomainTest, TheLogNeverQuotesADamagedFile)
+{
+    const QByteArray secrets[] = {
+        "password=hunter2-secret\n",
+        R"({"doubleClickEnabled": true, "token": "hunter2-secret)",
+        R"({"a": 1e400, "token": "hunter2-secret"})",
+        R"({"a": hunter2-secret})",
+    };
+    for (const QByteArray& text : secrets) {
+        QDir(QFileInfo(file()).path()).removeRecursively();
+        writeFile(file(), text);
+        LogSink log;
+        PreferencesDomain reopened(file());
+        ASSERT_EQ(log.errors().size(), 1) << text.toStdString();
+        EXPECT_FALSE(log.errors().first().contains(QStringLiteral("hunter2"))) << qPrintable(log.errors().first());
+    }
+}
+
 TEST_F(PreferencesDomainTest, AFileThatCannotBeReadIsNeverOverwritten)
 {
     ASSERT_TRUE(QDir().mkpath(file())); // a folder where the file should be: open works, read fails
