@@ -87,6 +87,7 @@ void ItemArea::setLook(FoldViewStyle style, FoldIconSize size)
         if (shown.cancel)
             *shown.cancel = true;
         shown.cancel.reset();
+        shown.icon = {};
     }
     m_shownRange = {};
     relayout();

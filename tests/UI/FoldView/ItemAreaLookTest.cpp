@@ -82,8 +82,21 @@ TEST_F(ItemAreaLookTest, GridAndListDrawSelectionThumbnailsAndTheFocusRing)
     area->setBlurred(true);
     shoot(QStringLiteral("item-area-blurred"));
 
-    area->clearFocus();
+    // The colours follow the palette: a dark one draws light names on the dark surface.
     area->setBlurred(false);
+    area->setLook(FoldViewStyle::icons, FoldIconSize::medium);
+    QPalette dark = area->palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 44));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Highlight, QColor(50, 110, 210));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    area->setPalette(dark);
+    const QImage darkShot = shoot(QStringLiteral("item-area-grid-dark"));
+    EXPECT_LT(QColor(darkShot.pixel(darkShot.width() - 30, darkShot.height() - 20)).lightness(), 60);
+    area->setPalette(QPalette());
+
+    area->clearFocus();
+    area->setLook(FoldViewStyle::icons, FoldIconSize::large);
     const QImage unfocused = shoot(QStringLiteral("item-area-unfocused"));
     EXPECT_NE(QColor(unfocused.pixel(unfocused.width() / 2, 3)).rgb(),
         area->palette().color(QPalette::Active, QPalette::Highlight).rgb());
