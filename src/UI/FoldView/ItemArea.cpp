@@ -171,8 +171,7 @@ void ItemArea::updateShown()
         return;
     m_shownRange = range;
     for (auto it = m_shown.begin(); it != m_shown.end();) {
-        const auto index = indexOf(it.key());
-        if (!index || *index < range.first || *index >= range.last) {
+        if (it->index < range.first || it->index >= range.last) {
             if (it->cancel)
                 *it->cancel = true;
             it = m_shown.erase(it);
@@ -185,6 +184,7 @@ void ItemArea::updateShown()
     for (int index = range.first; index < range.last; ++index) {
         const QUrl& url = m_urls[index];
         Shown& shown = m_shown[url];
+        shown.index = index;
         if (shown.icon.isNull())
             shown.icon = FileIcons::forFile(url.toLocalFile()).pixmap(QSize(side(), side()), ratio);
         if (shown.cancel)
@@ -198,8 +198,7 @@ void ItemArea::updateShown()
                 return;
             image.setDevicePixelRatio(ratio);
             found->thumbnail = image;
-            if (const auto at = indexOf(url))
-                viewport()->update(itemRect(*at));
+            viewport()->update(itemRect(found->index));
         });
     }
 }

@@ -100,6 +100,7 @@ protected:
 private:
     // What one laid-out item shows; kept only while it is near the viewport.
     struct Shown {
+        int index = 0; // in the list on show; the table is cleared when that list changes
         QPixmap icon;
         QImage thumbnail;
         ThumbnailGenerator::Cancel cancel;
