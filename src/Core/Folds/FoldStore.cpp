@@ -1,5 +1,6 @@
 #include "Folds/FoldStore.h"
 
+#include "Base/DirectoryNames.h"
 #include "Base/FileUrl.h"
 #include "Base/FileUrls.h"
 #include "Base/Quoted.h"
@@ -10,9 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -37,8 +37,29 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
-// The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
-std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
+// The URLs of the named items in the folder, formed as FileUrls::appending forms them (and so as
+// fold URLs and renamed items are): the folder's own URL with the name appended, right for "/"
+// and for folders given with ".." alike.
+QList<QUrl> childUrls(const QUrl& folder, const QStringList& names)
+{
+    const QUrl base = folder.adjusted(QUrl::StripTrailingSlash);
+    QString prefix = base.path(QUrl::FullyDecoded);
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    QList<QUrl> urls;
+    urls.reserve(names.size());
+    for (const QString& name : names) {
+        QUrl url = base;
+        url.setPath(prefix + name, QUrl::DecodedMode);
+        urls.append(std::move(url));
+    }
+    return urls;
+}
+
+// The decodable names of a folder's entries; with `visibleOnly` without hidden ones. The
+// names that cannot be decoded go, as bytes, to `undecodable` when given.
+std::expected<QStringList, PlatformError> readNames(
+    const QUrl& folder, bool visibleOnly, QList<QByteArray>* undecodable = nullptr)
 {
     const QByteArray path = FileOps::encodedPath(folder);
     const auto failed = [&](int error) {
@@ -49,47 +70,24 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return failed(errno);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return failed(error);
-    }
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* open) { ::close(*open); });
     const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(fd) : QSet<QByteArray>();
+    const auto raw = DirectoryNames::raw(fd);
+    if (!raw)
+        return failed(raw.error());
     QStringList names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const char* raw = entry->d_name;
-        if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
+    for (const QByteArray& name : *raw) {
+        if (visibleOnly && (name.startsWith('.') || hidden.contains(name)))
             continue;
-        if (visibleOnly
-            && (raw[0] == '.' || hidden.contains(QByteArray::fromRawData(raw, qsizetype(std::strlen(raw))))))
-            continue;
-        if (auto name = FileOps::decodedName(raw))
-            names.append(std::move(*name));
-        errno = 0;
+        if (auto decoded = FileOps::decodedName(name.constData()))
+            names.append(std::move(*decoded));
+        else if (undecodable)
+            undecodable->append(name);
     }
-    if (errno != 0)
-        return failed(errno);
     return names;
 }
 
 } // namespace
-
-std::expected<void, PlatformError> FoldStore::systemTrash(const QUrl& item)
-{
-    const QString name = FileUrls::lastComponent(item);
-    QFile file(FileOps::localPath(item));
-    if (FileOps::isLocal(item) && file.moveToTrash())
-        return {};
-    QString text = QStringLiteral("%1 could not be moved to the Trash").arg(quoted(name));
-    const QString reported = file.errorString();
-    if (!reported.isEmpty() && reported != QLatin1String("Unknown error"))
-        text += QStringLiteral(": ") + reported;
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return std::unexpected(PlatformError { 0, text });
-}
 
 std::optional<QString> FoldStore::sanitised(const QString& typed)
 {
@@ -103,7 +101,7 @@ std::expected<QStringList, Failure> FoldStore::visibleNames(const QUrl& folder)
     auto names = readNames(folder, true);
     if (!names)
         return std::unexpected(names.error());
-    NameRules::sortInFinderOrder(*names);
+    NameRules::sortInNameOrder(*names);
     return std::move(*names);
 }
 
@@ -112,11 +110,25 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     const auto names = visibleNames(folder);
     if (!names)
         return std::unexpected(names.error());
-    const QString base = QDir::cleanPath(FileOps::localPath(folder)) + QLatin1Char('/');
-    QList<QUrl> entries;
-    entries.reserve(names->size());
-    for (const QString& name : *names)
-        entries.append(FileUrl::of(base + name));
+    return childUrls(folder, *names);
+}
+
+std::expected<QList<QUrl>, Failure> FoldStore::everyVisibleEntry(const QUrl& folder)
+{
+    if (!FileOps::isLocal(folder))
+        return std::unexpected(BrimcoveError::notAFolder(FileUrls::lastComponent(folder)));
+    QList<QByteArray> undecodable;
+    auto names = readNames(folder, true, &undecodable);
+    if (!names)
+        return std::unexpected(names.error());
+    NameRules::sortInNameOrder(*names);
+    QList<QUrl> entries = childUrls(folder, *names);
+    std::sort(undecodable.begin(), undecodable.end());
+    QByteArray base = FileOps::encodedPath(folder);
+    if (!base.endsWith('/'))
+        base += '/';
+    for (const QByteArray& raw : undecodable)
+        entries.append(FileOps::urlOfEncodedPath(base + raw));
     return entries;
 }
 
