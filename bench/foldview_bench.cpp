@@ -2,7 +2,7 @@
 // main thread's responsiveness while thumbnails are made.
 #include "BenchRatio.h"
 #include "Panels/FoldBrowseState.h"
-#include "UI/FoldView/FileIcons.h"
+#include "UI/FileIcons.h"
 #include "UI/FoldView/ItemArea.h"
 #include "UI/FoldView/ThumbnailGenerator.h"
 

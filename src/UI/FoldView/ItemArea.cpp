@@ -3,7 +3,7 @@
 #include "FoldView/ItemLook.h"
 #include "FoldView/VisibleSync.h"
 #include "Panels/FoldBrowseState.h"
-#include "UI/FoldView/FileIcons.h"
+#include "UI/FileIcons.h"
 #include "UI/FoldView/ItemAccessible.h"
 #include "UI/FoldView/ItemPainter.h"
 

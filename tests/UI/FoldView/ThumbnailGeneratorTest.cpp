@@ -1,5 +1,5 @@
 #include "UI/FoldView/ThumbnailGenerator.h"
-#include "UI/FoldView/FileIcons.h"
+#include "UI/FileIcons.h"
 
 #include <QBuffer>
 #include <QFile>
