@@ -103,7 +103,7 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
           .mover = *m_mover,
           .scheduler = m_environment.scheduler,
           .openFolder = m_environment.openFolder,
-          .refresh = [this] { refresh(); },
+          .refresh = [this](const MoveReport& moves) { refreshAfter(moves); },
           .changed = [this] { onChange(); } }))
 {
     relayParts();
@@ -223,6 +223,16 @@ void AppModel::start()
 void AppModel::refresh()
 {
     refreshReading(std::nullopt);
+}
+
+void AppModel::refreshAfter(const MoveReport& moves)
+{
+    // Only the folders the files left and entered changed; the watch reports them later too.
+    QSet<QString> folders;
+    for (const MoveReport::Moved& moved : moves.moved)
+        for (const QUrl& end : { moved.from, moved.to })
+            folders.insert(WatchEvents::canonical(listedPath(QUrl::fromLocalFile(parentPath(end)))));
+    refreshReading(folders);
 }
 
 void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders)

@@ -276,6 +276,8 @@ private:
     // the listings of the other folders from the last refresh.
     void refreshReading(const std::optional<QSet<QString>>& changedFolders);
     void refreshFolds(const std::optional<QSet<QString>>& changedFolders);
+    // Refreshes after an automatic tidy moved files.
+    void refreshAfter(const MoveReport& moves);
     void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);
     void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals);
     void filesChanged(const QStringList& paths, bool rescan);
