@@ -62,6 +62,14 @@ xcb_window_t XClient::window(
     return w;
 }
 
+xcb_window_t XClient::parent(xcb_window_t window)
+{
+    auto* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr);
+    const xcb_window_t result = tree ? tree->parent : xcb_window_t { XCB_NONE };
+    std::free(tree);
+    return result;
+}
+
 std::pair<int, int> XClient::centre(xcb_window_t window)
 {
     auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
@@ -154,8 +162,12 @@ void XSession::startWindowManager()
     for (int attempt = 0; attempt < 10; ++attempt) {
         m_windowManager.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
         ASSERT_TRUE(m_windowManager.waitForStarted()) << "openbox did not start";
+        // Mapped before openbox has taken over the root, the probe shows at once; only a probe
+        // openbox has put into a frame of its own tells that it manages new windows.
         const xcb_window_t probe = m_client->window(0, 0, 10, 10, "", 0, std::chrono::seconds(3));
-        const bool viewable = m_client->isViewable(probe);
+        const bool viewable = runUntil(
+            [&] { return m_client->isViewable(probe) && m_client->parent(probe) != m_client->root(); },
+            std::chrono::seconds(3));
         xcb_destroy_window(m_client->get(), probe);
         m_client->sync();
         if (viewable)

@@ -33,6 +33,8 @@ public:
     xcb_window_t window(int x, int y, int width, int height, const char* type, uint32_t pid,
         std::chrono::milliseconds deadline = std::chrono::seconds(20));
     bool isViewable(xcb_window_t window);
+    // The window a window is a child of; a window manager puts the windows it manages in frames.
+    xcb_window_t parent(xcb_window_t window);
 
     // The middle of a window in root coordinates, wherever a window manager put it.
     std::pair<int, int> centre(xcb_window_t window);
