@@ -2,6 +2,7 @@
 // automatic tidying was switched on), against the floor of any pass: reading the Desktop and
 // one statx per name.
 #include "App/AppModel.h"
+#include "App/SettingsStore.h"
 #include "Base/PreferencesDomain.h"
 #include "BenchRatio.h"
 #include "BenchServices.h"
@@ -56,7 +57,7 @@ struct Fixture {
 
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
         AppModel::Environment environment = AppModel::Environment::live();
-        environment.defaults = domain.get();
+        environment.preferences = domain.get();
         DesktopServices services = BenchServices::inert();
         services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {
             changed = std::move(onChange);

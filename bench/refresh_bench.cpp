@@ -61,7 +61,7 @@ struct Fixture {
 
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
         AppModel::Environment environment = AppModel::Environment::live();
-        environment.defaults = domain.get();
+        environment.preferences = domain.get();
         DesktopServices services = BenchServices::inert();
         services.makeWatcher = [this](DesktopWatcherPort::OnChange) {
             return DesktopWatcherPort {

@@ -78,7 +78,7 @@ double arrangeRatio()
         const QString name = entryName(shuffled);
         items.append({ QUrl::fromLocalFile(QStringLiteral("/f/") + name), name, QStringLiteral("Document"), {} });
     }
-    const NameRules::FinderOrder order;
+    const NameRules::NameOrder order;
     std::vector<QCollatorSortKey> keys;
     for (const FoldItem& item : items)
         keys.push_back(order.sortKey(item.name));

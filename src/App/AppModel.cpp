@@ -1,12 +1,22 @@
 #include "App/AppModel.h"
 
+#include "App/AutoTidy.h"
+#include "App/DesktopHiding.h"
+#include "App/FoldItemReader.h"
+#include "App/HotKeyBindings.h"
+#include "App/ProblemText.h"
+#include "App/SettingsStore.h"
 #include "Base/Log.h"
 #include "Base/PreferencesDomain.h"
 #include "Base/Quoted.h"
 #include "Base/Words.h"
 #include "Folds/FoldIdentity.h"
+#include "Folds/FoldStore.h"
 #include "Folds/NameRules.h"
 #include "Folds/PortalList.h"
+#include "Tidy/FileMover.h"
+#include "Tidy/MoveReport.h"
+#include "Tidy/TidyPlanner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,18 +74,58 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
     : m_paths(std::move(paths))
     , m_environment(std::move(environment))
     , m_services(std::move(services))
-    , m_settings(std::make_unique<SettingsStore>(*m_environment.defaults, m_environment.screenshotName))
-    , m_foldStore { m_paths, m_environment.rename }
-    , m_planner { m_paths }
-    , m_mover { m_paths,
-        MoveJournal { QUrl::fromLocalFile(FileOps::localPath(m_paths.support) + QStringLiteral("/journal.json")) },
-        m_environment.rename }
-    , m_icons(std::move(icons))
-    , m_widgets(std::move(widgets))
+    , m_settings(std::make_unique<SettingsStore>(*m_environment.preferences, m_environment.screenshotName))
+    , m_foldStore(std::make_unique<FoldStore>(FoldStore { m_paths, m_environment.rename }))
+    , m_planner(std::make_unique<TidyPlanner>(TidyPlanner { m_paths }))
+    , m_mover(std::make_unique<FileMover>(FileMover { m_paths,
+          MoveJournal { QUrl::fromLocalFile(FileOps::localPath(m_paths.support) + QStringLiteral("/journal.json")) },
+          m_environment.rename }))
+    , m_itemReader(std::make_unique<FoldItemReader>())
+    , m_hiding(std::make_unique<DesktopHiding>(DesktopHiding::Context { .settings = *m_settings,
+                                                   .services = m_services,
+                                                   .appId = appId,
+                                                   .hasFolds = [this] { return !m_folds.isEmpty(); },
+                                                   .willHideFolds = [this] { willHideFolds(); },
+                                                   .changed = [this] { onChange(); } },
+          std::move(icons), std::move(widgets)))
+    , m_hotKeys(std::make_unique<HotKeyBindings>(HotKeyBindings::Context { .settings = *m_settings,
+          .hotKeys = m_services.hotKeys,
+          .pressed = [this](HotKeyRole role) { hotKeyPressed(role); } }))
+    , m_autoTidy(std::make_unique<AutoTidy>(AutoTidy::Context { .paths = m_paths,
+          .settings = *m_settings,
+          .planner = *m_planner,
+          .mover = *m_mover,
+          .scheduler = m_environment.scheduler,
+          .openFolder = m_environment.openFolder,
+          .refresh = [this] { refresh(); },
+          .changed = [this] { onChange(); } }))
 {
+    relayParts();
 }
 
 AppModel::~AppModel() = default;
+
+void AppModel::relayParts()
+{
+    const auto relay = [this](auto* part, auto partSignal, void (AppModel::*modelSignal)()) {
+        connect(part, partSignal, this, modelSignal);
+    };
+    DesktopHiding* hiding = m_hiding.get();
+    relay(hiding, &DesktopHiding::foldsRaisedChanged, &AppModel::foldsRaisedChanged);
+    relay(hiding, &DesktopHiding::iconsHiddenChanged, &AppModel::iconsHiddenChanged);
+    relay(hiding, &DesktopHiding::widgetsHiddenChanged, &AppModel::widgetsHiddenChanged);
+    relay(hiding, &DesktopHiding::foldsHiddenChanged, &AppModel::foldsHiddenChanged);
+    relay(hiding, &DesktopHiding::foldsHiddenByTriggerChanged, &AppModel::foldsHiddenByTriggerChanged);
+    relay(hiding, &DesktopHiding::privacyAppInFrontChanged, &AppModel::privacyAppInFrontChanged);
+    relay(hiding, &DesktopHiding::privacyNoteChanged, &AppModel::privacyNoteChanged);
+    HotKeyBindings* hotKeys = m_hotKeys.get();
+    relay(hotKeys, &HotKeyBindings::hotKeyErrorsChanged, &AppModel::hotKeyErrorsChanged);
+    relay(hotKeys, &HotKeyBindings::hotKeyNoteChanged, &AppModel::hotKeyNoteChanged);
+    relay(hotKeys, &HotKeyBindings::recordingChanged, &AppModel::recordingChanged);
+    AutoTidy* autoTidy = m_autoTidy.get();
+    relay(autoTidy, &AutoTidy::tidyNoteChanged, &AppModel::tidyNoteChanged);
+    relay(autoTidy, &AutoTidy::tidyProblemChanged, &AppModel::problemsChanged);
+}
 
 void AppModel::setShared(AppModel* model)
 {
@@ -85,17 +135,20 @@ void AppModel::setShared(AppModel* model)
 
 void AppModel::assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)())
 {
-    const bool differs = field != value;
-    field = std::move(value);
-    if (!differs)
+    if (!ProblemText::assign(field, std::move(value)))
         return;
-    if (field)
-        qCCritical(lcApp, "Problem: %s", logText(*field).constData());
     if (changed != &AppModel::problemsChanged)
         Q_EMIT(this->*changed)();
-    // The launch-at-login error is shown where it arises, not among the problems.
-    if (&field != &m_launchAtLoginError)
+    // The launch-at-login note is shown where it arises, not among the problems.
+    if (&field != &m_launchAtLoginNote)
         Q_EMIT problemsChanged();
+}
+
+void AppModel::assignFoldProblems(QMap<QString, QString> problems)
+{
+    if (ProblemText::assign(m_foldProblems, std::move(problems),
+            [](const QString& fold, const QString& text) { return QStringLiteral("Fold %1: %2").arg(fold, text); }))
+        Q_EMIT foldProblemsChanged();
 }
 
 void AppModel::setSettingsOpen(bool open)
@@ -111,7 +164,8 @@ void AppModel::setFocusRequest(std::optional<QString> foldId)
 QStringList AppModel::problems() const
 {
     QStringList texts;
-    for (const auto* problem : { &m_desktopReadError, &m_desktopWatchError, &m_foldsRootProblem, &m_tidyProblem })
+    for (const auto* problem :
+        { &m_desktopReadError, &m_desktopWatchError, &m_foldsRootProblem, &m_autoTidy->tidyProblem() })
         if (*problem)
             texts.append(**problem);
     return texts;
@@ -122,22 +176,19 @@ void AppModel::start()
     QPointer<AppModel> self(this);
     m_clickMonitor = m_services.makeClickMonitor([self](const DesktopClickTarget& target) {
         if (self)
-            self->desktopDoubleClicked(target);
+            self->m_hiding->desktopDoubleClicked(target);
     });
-    registerHotKeys();
+    m_hotKeys->registerAll();
     m_watcher = m_services.makeWatcher([self](const QStringList& paths, bool rescan) {
         if (self)
             self->filesChanged(paths, rescan);
     });
-    m_frontmost = m_services.makeFrontmost([self](const std::optional<QString>& identifier) {
-        if (self)
-            self->frontmostChanged(identifier);
-    });
+    m_hiding->watchFrontmost();
     refresh();
-    startSweepTimer();
+    m_autoTidy->startSweepTimer();
     offerLaunchAtLogin();
     refreshPermissions();
-    reevaluateFrontmost();
+    m_hiding->reevaluateFrontmost();
 }
 
 void AppModel::refresh()
@@ -153,11 +204,11 @@ void AppModel::refresh()
     assignProblem(m_foldsRootProblem, root ? std::nullopt : std::optional(root.error().description()),
         &AppModel::problemsChanged);
 
-    assign(m_iconsHidden, iconsReadHidden(), &AppModel::iconsHiddenChanged);
+    m_hiding->refreshIcons();
 
     refreshFolds();
 
-    const auto undoable = m_mover.undoable();
+    const auto undoable = m_mover->undoable();
     assign(m_undoableBatchID, undoable ? std::optional(undoable->id) : std::nullopt, &AppModel::undoableBatchIDChanged);
     assign(m_undoableCount, undoable ? undoable->count : 0, &AppModel::undoableCountChanged);
 
@@ -168,7 +219,7 @@ void AppModel::refresh()
 
 void AppModel::refreshFolds()
 {
-    const QList<Fold> diskFolds = m_foldStore.folds();
+    const QList<Fold> diskFolds = m_foldStore->folds();
     if (!m_foldsRootProblem)
         carryLayoutsAcrossRenames(diskFolds);
 
@@ -181,10 +232,7 @@ void AppModel::refreshFolds()
     for (const Fold& fold : diskFolds)
         if (const auto opened = m_environment.openFolder(fold.url); !opened)
             problems.insert(fold.id(), opened.error().description());
-    assignProblems(m_foldProblems, std::move(problems), &AppModel::foldProblemsChanged,
-        [](const QString& id, const QString& text) {
-            return QStringLiteral("Fold ") + id + QStringLiteral(": ") + text;
-        });
+    assignFoldProblems(std::move(problems));
 
     QMap<QString, PortalState> states;
     QSet<QString> misplaced;
@@ -220,7 +268,7 @@ void AppModel::refreshFolds()
 
     QMap<QString, QList<FoldItem>> items;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        items.insert(it.key(), m_itemReader.read(it->first, it->second));
+        items.insert(it.key(), m_itemReader->read(it->first, it->second));
     assign(m_items, std::move(items), &AppModel::itemsChanged);
 
     watchListedFolders(diskFolds, portalFolds);
@@ -278,7 +326,7 @@ void AppModel::moveLayout(const QString& from, const QString& to)
 QStringList AppModel::realFoldNames() const
 {
     QStringList names;
-    for (const Fold& fold : m_foldStore.folds())
+    for (const Fold& fold : m_foldStore->folds())
         names.append(fold.name);
     return names;
 }
@@ -288,7 +336,7 @@ std::expected<Fold, BrimcoveError> AppModel::createFold(const QString& typed)
     QSet<QString> portalNames;
     for (const Portal& portal : m_settings->portals().portals)
         portalNames.insert(portal.name);
-    auto fold = m_foldStore.createFold(typed, portalNames);
+    auto fold = m_foldStore->createFold(typed, portalNames);
     if (fold)
         refresh();
     return fold;
@@ -338,7 +386,7 @@ void AppModel::renameFold(Fold fold, const QString& typed)
                 if (NameRules::clashForm(portal.name) == NameRules::clashForm(*name))
                     return std::unexpected(BrimcoveError::nameTaken(portal.name));
         }
-        const auto result = m_foldStore.rename(fold, typed);
+        const auto result = m_foldStore->rename(fold, typed);
         if (!result)
             return std::unexpected(result.error());
         if (result->id() != fold.id())
@@ -356,7 +404,7 @@ std::optional<QUrl> AppModel::renameItem(QUrl item, Fold fold, const QString& ty
 {
     if (fold.portalID)
         return std::nullopt;
-    const auto renamed = m_foldStore.renameItem(item, fold, typed);
+    const auto renamed = m_foldStore->renameItem(item, fold, typed);
     if (!renamed) {
         showMessage(quoted(fileName(item)) + QStringLiteral(" Was Not Renamed"), renamed.error().description());
         return std::nullopt;
@@ -370,7 +418,7 @@ void AppModel::trash(QList<QUrl> items, Fold fold)
     if (fold.portalID || items.isEmpty())
         return;
     const auto trashItems = [this, items, fold] {
-        const auto skipped = m_foldStore.trash(items, fold, m_environment.trash);
+        const auto skipped = m_foldStore->trash(items, fold, m_environment.trash);
         if (!skipped) {
             showMessage(QStringLiteral("The Items Were Not Moved to the Trash"), skipped.error().description());
             return;
@@ -448,7 +496,7 @@ void AppModel::trashFoldReporting(Fold fold)
 void AppModel::emptyAndTrash(Fold fold)
 {
     const auto items = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>());
-    const auto report = m_mover.moveToDesktop(items, fold);
+    const auto report = m_mover->moveToDesktop(items, fold);
     if (!report) {
         refresh();
         showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), report.error().description());
@@ -477,7 +525,7 @@ void AppModel::drop(const QList<QUrl>& urls, Fold fold)
             kept.append(url);
     if (kept.isEmpty())
         return;
-    const auto report = m_mover.move(kept, fold);
+    const auto report = m_mover->move(kept, fold);
     if (!report) {
         showMessage(QStringLiteral("The Items Were Not Moved"), report.error().description());
         return;

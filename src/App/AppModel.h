@@ -1,36 +1,19 @@
 #pragma once
 
 #include "App/DesktopServices.h"
-#include "App/FoldItemReader.h"
 #include "App/FolderProbe.h"
-#include "App/SettingsStore.h"
-#include "Base/BrimcoveError.h"
 #include "Base/BrimcovePaths.h"
 #include "Base/FileOps.h"
-#include "Base/Log.h"
 #include "Base/PlatformError.h"
 #include "Desktop/FoldPresentation.h"
 #include "Desktop/IconVisibility.h"
-#include "Desktop/PrivacyTrigger.h"
 #include "Folds/Fold.h"
 #include "Folds/FoldItem.h"
-#include "Folds/FoldStore.h"
 #include "Folds/PortalState.h"
 #include "HotKeys/HotKeyCombo.h"
-#include "HotKeys/HotKeyRecorder.h"
 #include "HotKeys/HotKeyRole.h"
 #include "Platform/Scheduler.h"
-#include "Tidy/FileCategory.h"
-#include "Tidy/FileMover.h"
-#include "Tidy/MoveReport.h"
-#include "Tidy/SkipMemory.h"
-#include "Tidy/StabilityTracker.h"
-#include "Tidy/TidyPlanner.h"
-#include "Tidy/TidyRules.h"
-#include "Tidy/UndoOutcome.h"
 
-#include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -41,14 +24,29 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+class AutoTidy;
+class BrimcoveError;
+class DesktopHiding;
+struct FileMover;
+class FoldItemReader;
+struct FoldStore;
+class HotKeyBindings;
 class PreferencesDomain;
+class SettingsStore;
+struct TidyPlanner;
+enum class FileCategory;
+struct MoveReport;
+struct PlannedMove;
+struct TidyRules;
+struct UndoOutcome;
+
+using ScreenshotNameSource = std::function<std::optional<QString>()>;
 
 // The one application model: the folds, portals and items every window shows, the problems,
 // and the commands on folds, portals and items. It never opens a window: it reports through
@@ -61,10 +59,10 @@ class AppModel : public QObject
 public:
     // What the model reaches of the system besides its services.
     struct Environment {
-        PreferencesDomain* defaults = nullptr; // where the settings are kept
+        PreferencesDomain* preferences = nullptr; // where the settings are kept
         Scheduler scheduler;
         FileOps::RenameFunction rename; // the exclusive rename of every move
-        FoldStore::TrashFunction trash; // puts one item in the Trash
+        std::function<std::expected<void, PlatformError>(const QUrl& item)> trash; // puts one item in the Trash
         FolderProbe openFolder; // opens a folder for listing
         ScreenshotNameSource screenshotName; // the screenshot tool's name prefix, for the standard rules
         // The real path of the running executable: an installed copy offers launch at login once.
@@ -118,7 +116,7 @@ public:
     const QSet<QString>& misplacedPortals() const { return m_misplacedPortals; }
     // Fold identifier to why its folder could not be listed.
     const QMap<QString, QString>& foldProblems() const { return m_foldProblems; }
-    bool foldsRaised() const { return m_foldsRaised; }
+    bool foldsRaised() const;
     std::optional<QUuid> undoableBatchID() const { return m_undoableBatchID; }
     int undoableCount() const { return m_undoableCount; }
     bool settingsOpen() const { return m_settingsOpen; }
@@ -131,27 +129,27 @@ public:
     QStringList problems() const;
 
     // The icons setting read hidden after the last change or refresh.
-    bool iconsHidden() const { return m_iconsHidden; }
+    bool iconsHidden() const;
     // The widgets setting read hidden after the last change of the widgets.
-    bool widgetsHidden() const { return m_widgetsHidden; }
-    bool foldsHidden() const { return m_foldsHidden; }
-    bool foldsHiddenByTrigger() const { return m_foldsHiddenByTrigger; }
+    bool widgetsHidden() const;
+    bool foldsHidden() const;
+    bool foldsHiddenByTrigger() const;
     // A listed application is in front while privacy is on: folds blur names and previews.
-    bool privacyAppInFront() const { return m_privacyAppInFront; }
+    bool privacyAppInFront() const;
     // Why the application last chosen for the privacy list was refused.
-    const std::optional<QString>& privacyNote() const { return m_privacyNote; }
+    const std::optional<QString>& privacyNote() const;
     // The registration failure of each role that has one.
-    const QMap<HotKeyRole, QString>& hotKeyErrors() const { return m_hotKeyErrors; }
+    const QMap<HotKeyRole, QString>& hotKeyErrors() const;
     // Why the combination just typed in the recorder was refused.
-    const std::optional<QString>& hotKeyNote() const { return m_hotKeyNote; }
+    const std::optional<QString>& hotKeyNote() const;
     // The role whose combination is being recorded.
-    const std::optional<HotKeyRole>& recording() const { return m_recording; }
+    const std::optional<HotKeyRole>& recording() const;
     bool accessibilityTrusted() const { return m_accessibilityTrusted; }
     // The latest note of automatic tidying or of the age sweep.
-    const std::optional<QString>& tidyNote() const { return m_tidyNote; }
+    const std::optional<QString>& tidyNote() const;
     bool launchAtLogin() const { return m_launchAtLogin; }
     // Why the last change of launch at login failed.
-    const std::optional<QString>& launchAtLoginNote() const { return m_launchAtLoginError; }
+    const std::optional<QString>& launchAtLoginNote() const { return m_launchAtLoginNote; }
     // Where the panels stand and whether they show.
     FoldPresentation presentation() const;
     // Some listed fold's stored layout is collapsed.
@@ -187,7 +185,7 @@ public:
     // Hot keys.
     HotKeyCombo combo(HotKeyRole role) const;
     // Registers and stores `combo` for `role`; a refused, unchanged or unregistrable one is not stored.
-    void setHotKey(const HotKeyCombo& combo, HotKeyRole role);
+    void setHotKey(HotKeyRole role, const HotKeyCombo& combo);
     void startRecordingHotKey(HotKeyRole role);
     void stopRecordingHotKey();
     // One key press in the application's own windows, as the combination it makes; true when the
@@ -260,14 +258,6 @@ private:
     AppModel(BrimcovePaths paths, Environment environment, DesktopServices services, IconVisibility icons,
         IconVisibility widgets);
 
-    // An automatic pass's plan, whether some file is still settling, and the size and date each
-    // examined file had.
-    struct StablePlan {
-        QList<PlannedMove> moves;
-        bool waiting = false;
-        QHash<QUrl, SkipMemory::Stamp> stamps;
-    };
-
     // Stores every assignment; announces only a different value.
     template <typename T> void assign(T& field, T value, void (AppModel::*changed)())
     {
@@ -278,49 +268,20 @@ private:
     }
     // Stores a problem text, logging it when it is new or different.
     void assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)());
-    // Stores problems by key, logging each new or different one as `logged` words it; announces
-    // only a different map.
-    template <typename Key, typename Wording>
-    void assignProblems(
-        QMap<Key, QString>& field, QMap<Key, QString> value, void (AppModel::*changed)(), const Wording& logged)
-    {
-        const QMap<Key, QString> old = std::exchange(field, std::move(value));
-        for (auto it = field.cbegin(); it != field.cend(); ++it)
-            if (const auto previous = old.constFind(it.key()); previous == old.cend() || *previous != it.value())
-                qCCritical(lcApp, "Problem: %s", logText(logged(it.key(), it.value())).constData());
-        if (old != field)
-            Q_EMIT(this->*changed)();
-    }
+    // Stores the folds' problems, logging each new or different one.
+    void assignFoldProblems(QMap<QString, QString> problems);
 
     void refreshFolds();
     void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);
     void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals);
     void filesChanged(const QStringList& paths, bool rescan);
 
-    bool iconsReadHidden() const { return m_icons.isHidden() == true; }
-    bool widgetsReadHidden() const { return m_widgets.isHidden() == true; }
-    void setIconsHidden(bool hidden);
-    void apply(PrivacyTrigger::Action action);
-    void frontmostChanged(const std::optional<QString>& identifier);
-    void reevaluateFrontmost();
-    void desktopDoubleClicked(const DesktopClickTarget& target);
-
-    void registerHotKeys();
-    std::int32_t registerHotKey(const HotKeyCombo& combo, HotKeyRole role);
-    void storeCombo(HotKeyRole role, const HotKeyCombo& combo);
+    // Hands each change signal of a part on as the model's own.
+    void relayParts();
     void hotKeyPressed(HotKeyRole role);
-    void mirrorRecorder();
 
     void offerLaunchAtLogin();
     void refreshLaunchAtLogin();
-
-    bool markContinuousStart();
-    void continuousTidyPass();
-    std::expected<StablePlan, BrimcoveError> stablePlan(const QDateTime& now);
-    void scheduleRecheck();
-    void startSweepTimer();
-    void sweepTick();
-    void sweepIfDue();
 
     QStringList realFoldNames() const;
     std::expected<void, BrimcoveError> trashFold(const Fold& fold);
@@ -336,28 +297,17 @@ private:
     Environment m_environment;
     DesktopServices m_services;
     std::unique_ptr<SettingsStore> m_settings;
-    FoldStore m_foldStore;
-    TidyPlanner m_planner;
-    FileMover m_mover;
-    FoldItemReader m_itemReader;
-    IconVisibility m_icons;
-    IconVisibility m_widgets;
+    std::unique_ptr<FoldStore> m_foldStore;
+    std::unique_ptr<TidyPlanner> m_planner;
+    std::unique_ptr<FileMover> m_mover;
+    std::unique_ptr<FoldItemReader> m_itemReader;
     std::optional<DesktopWatcherPort> m_watcher;
     std::optional<DesktopClickPort> m_clickMonitor;
-    std::optional<FrontmostAppPort> m_frontmost;
-    PrivacyTrigger m_privacy;
-    SkipMemory m_skips;
     QSet<QString> m_listedFolders;
-    StabilityTracker m_stability;
-    TaskHandle m_recheck;
-    TaskHandle m_sweepTimer;
-    HotKeyRecorder m_recorder;
-
     QList<Fold> m_folds;
     QMap<QString, QList<FoldItem>> m_items;
     QMap<QString, PortalState> m_portalStates;
     QSet<QString> m_misplacedPortals;
-    bool m_foldsRaised = false;
     QMap<QString, QString> m_foldProblems;
     std::optional<QUuid> m_undoableBatchID;
     int m_undoableCount = 0;
@@ -366,18 +316,12 @@ private:
     std::optional<QString> m_desktopReadError;
     std::optional<QString> m_desktopWatchError;
     std::optional<QString> m_foldsRootProblem;
-    std::optional<QString> m_tidyProblem;
-    bool m_iconsHidden = false;
-    bool m_widgetsHidden = false;
-    bool m_foldsHidden = false;
-    bool m_foldsHiddenByTrigger = false;
-    QMap<HotKeyRole, QString> m_hotKeyErrors;
-    bool m_privacyAppInFront = false;
-    std::optional<QString> m_hotKeyNote;
-    std::optional<HotKeyRole> m_recording;
-    std::optional<QString> m_privacyNote;
     bool m_accessibilityTrusted = false;
-    std::optional<QString> m_tidyNote;
     bool m_launchAtLogin = false;
-    std::optional<QString> m_launchAtLoginError;
+    std::optional<QString> m_launchAtLoginNote;
+
+    // The parts, made after everything they refer to and destroyed before it.
+    std::unique_ptr<DesktopHiding> m_hiding;
+    std::unique_ptr<HotKeyBindings> m_hotKeys;
+    std::unique_ptr<AutoTidy> m_autoTidy;
 };

@@ -1,6 +1,8 @@
 // Launch at login and the trust that the desktop double-click needs.
 #include "App/AppModel.h"
 
+#include "App/SettingsStore.h"
+
 #include "Desktop/LaunchAtLoginOffer.h"
 
 #include <QDir>
@@ -8,7 +10,7 @@
 void AppModel::setLaunchAtLogin(bool on)
 {
     const auto changed = on ? m_services.loginItem.registerItem() : m_services.loginItem.unregisterItem();
-    assignProblem(m_launchAtLoginError, changed ? std::nullopt : std::optional(changed.error().description()),
+    assignProblem(m_launchAtLoginNote, changed ? std::nullopt : std::optional(changed.error().description()),
         &AppModel::launchAtLoginNoteChanged);
     refreshLaunchAtLogin();
 }

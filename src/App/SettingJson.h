@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include <nlohmann/json.hpp>
+
 // The JSON forms of the values the settings store keeps as data: a value type with its own
 // toJson/fromJson, whole numbers (inode numbers), and objects keyed by text of any of these.
 template <typename T> struct SettingJson {

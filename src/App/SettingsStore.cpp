@@ -1,26 +1,29 @@
 #include "App/SettingsStore.h"
 
+#include "App/HotKeyTable.h"
+
+#include <utility>
+
 namespace
 {
 
-// Control-Command and the letter's virtual key code on the ANSI layout.
-HotKeyCombo controlCommand(std::uint32_t keyCode)
-{
-    return { keyCode, HotKeyCombo::control | HotKeyCombo::command };
-}
+// Each role's change signal, by role number.
+constexpr std::array<void (SettingsStore::*)(), HotKeyRoles::all.size()> hotKeySignals {
+    &SettingsStore::hotKeyChanged,
+    &SettingsStore::raiseHotKeyChanged,
+    &SettingsStore::widgetsHotKeyChanged,
+    &SettingsStore::newFoldHotKeyChanged,
+    &SettingsStore::expandHotKeyChanged,
+    &SettingsStore::hideFoldsHotKeyChanged,
+    &SettingsStore::alignHotKeyChanged,
+};
 
 } // namespace
 
 SettingsStore::SettingsStore(PreferencesDomain& defaults, const ScreenshotNameSource& screenshotName, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_hotKey(defaults, QStringLiteral("hotKey"), controlCommand(4))
-    , m_raiseHotKey(defaults, QStringLiteral("raiseHotKey"), controlCommand(5))
-    , m_widgetsHotKey(defaults, QStringLiteral("widgetsHotKey"), controlCommand(13))
-    , m_newFoldHotKey(defaults, QStringLiteral("newFoldHotKey"), controlCommand(45))
-    , m_expandHotKey(defaults, QStringLiteral("expandHotKey"), controlCommand(14))
-    , m_hideFoldsHotKey(defaults, QStringLiteral("hideFoldsHotKey"), controlCommand(38))
-    , m_alignHotKey(defaults, QStringLiteral("alignHotKey"), controlCommand(0))
+    , m_hotKeys(readHotKeys(defaults))
     , m_doubleClickEnabled(defaults, QStringLiteral("doubleClickEnabled"), false)
     , m_tidyRules(defaults, QStringLiteral("tidyRules"), TidyRules::standard(screenshotName),
           SettingForms::TidyRulesJson { screenshotName })
@@ -40,6 +43,22 @@ SettingsStore::SettingsStore(PreferencesDomain& defaults, const ScreenshotNameSo
     , m_installUpdates(defaults, QStringLiteral("installUpdates"), true)
     , m_blurFolds(defaults, QStringLiteral("blurFolds"), false)
 {
+}
+
+SettingsStore::HotKeys SettingsStore::readHotKeys(PreferencesDomain& defaults)
+{
+    return [&]<std::size_t... index>(std::index_sequence<index...>)
+    {
+        return HotKeys { HotKey(defaults, QString::fromLatin1(HotKeyTable::of(HotKeyRoles::all[index]).settingsKey),
+            HotKeyTable::of(HotKeyRoles::all[index]).standard)... };
+    }
+    (std::make_index_sequence<HotKeyRoles::all.size()>());
+}
+
+void SettingsStore::setCombo(HotKeyRole role, HotKeyCombo value)
+{
+    const std::uint32_t index = HotKeyRoles::number(role) - 1;
+    assign(m_hotKeys[index], value, hotKeySignals[index]);
 }
 
 void SettingsStore::updateLayouts(const std::function<void(FoldLayouts&)>& change)

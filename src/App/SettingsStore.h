@@ -5,6 +5,7 @@
 #include "Folds/FoldLayout.h"
 #include "Folds/PortalList.h"
 #include "HotKeys/HotKeyCombo.h"
+#include "HotKeys/HotKeyRole.h"
 #include "Tidy/TidyRules.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -42,13 +44,15 @@ public:
     // The logger of the storage and the application model.
     static const QLoggingCategory& diagnostics() { return lcApp(); }
 
-    const HotKeyCombo& hotKey() const { return m_hotKey.value(); }
-    const HotKeyCombo& raiseHotKey() const { return m_raiseHotKey.value(); }
-    const HotKeyCombo& widgetsHotKey() const { return m_widgetsHotKey.value(); }
-    const HotKeyCombo& newFoldHotKey() const { return m_newFoldHotKey.value(); }
-    const HotKeyCombo& expandHotKey() const { return m_expandHotKey.value(); }
-    const HotKeyCombo& hideFoldsHotKey() const { return m_hideFoldsHotKey.value(); }
-    const HotKeyCombo& alignHotKey() const { return m_alignHotKey.value(); }
+    // The combination stored for `role`.
+    const HotKeyCombo& combo(HotKeyRole role) const { return hotKeySetting(role).value(); }
+    const HotKeyCombo& hotKey() const { return combo(HotKeyRole::hideIcons); }
+    const HotKeyCombo& raiseHotKey() const { return combo(HotKeyRole::raiseFolds); }
+    const HotKeyCombo& widgetsHotKey() const { return combo(HotKeyRole::hideWidgets); }
+    const HotKeyCombo& newFoldHotKey() const { return combo(HotKeyRole::newFold); }
+    const HotKeyCombo& expandHotKey() const { return combo(HotKeyRole::expandFolds); }
+    const HotKeyCombo& hideFoldsHotKey() const { return combo(HotKeyRole::hideFolds); }
+    const HotKeyCombo& alignHotKey() const { return combo(HotKeyRole::alignFolds); }
     bool doubleClickEnabled() const { return m_doubleClickEnabled.value(); }
     const TidyRules& tidyRules() const { return m_tidyRules.value(); }
     bool continuousTidy() const { return m_continuousTidy.value(); }
@@ -67,16 +71,15 @@ public:
     bool installUpdates() const { return m_installUpdates.value(); }
     bool blurFolds() const { return m_blurFolds.value(); }
 
-    void setHotKey(HotKeyCombo value) { assign(m_hotKey, value, &SettingsStore::hotKeyChanged); }
-    void setRaiseHotKey(HotKeyCombo value) { assign(m_raiseHotKey, value, &SettingsStore::raiseHotKeyChanged); }
-    void setWidgetsHotKey(HotKeyCombo value) { assign(m_widgetsHotKey, value, &SettingsStore::widgetsHotKeyChanged); }
-    void setNewFoldHotKey(HotKeyCombo value) { assign(m_newFoldHotKey, value, &SettingsStore::newFoldHotKeyChanged); }
-    void setExpandHotKey(HotKeyCombo value) { assign(m_expandHotKey, value, &SettingsStore::expandHotKeyChanged); }
-    void setHideFoldsHotKey(HotKeyCombo value)
-    {
-        assign(m_hideFoldsHotKey, value, &SettingsStore::hideFoldsHotKeyChanged);
-    }
-    void setAlignHotKey(HotKeyCombo value) { assign(m_alignHotKey, value, &SettingsStore::alignHotKeyChanged); }
+    // Stores `value` for `role`, announced by that role's signal.
+    void setCombo(HotKeyRole role, HotKeyCombo value);
+    void setHotKey(HotKeyCombo value) { setCombo(HotKeyRole::hideIcons, value); }
+    void setRaiseHotKey(HotKeyCombo value) { setCombo(HotKeyRole::raiseFolds, value); }
+    void setWidgetsHotKey(HotKeyCombo value) { setCombo(HotKeyRole::hideWidgets, value); }
+    void setNewFoldHotKey(HotKeyCombo value) { setCombo(HotKeyRole::newFold, value); }
+    void setExpandHotKey(HotKeyCombo value) { setCombo(HotKeyRole::expandFolds, value); }
+    void setHideFoldsHotKey(HotKeyCombo value) { setCombo(HotKeyRole::hideFolds, value); }
+    void setAlignHotKey(HotKeyCombo value) { setCombo(HotKeyRole::alignFolds, value); }
     void setDoubleClickEnabled(bool value)
     {
         assign(m_doubleClickEnabled, value, &SettingsStore::doubleClickEnabledChanged);
@@ -159,18 +162,16 @@ private:
     }
 
     using HotKey = StoredSetting<SettingForms::Json<HotKeyCombo>>;
+    using HotKeys = std::array<HotKey, HotKeyRoles::all.size()>;
+
+    static HotKeys readHotKeys(PreferencesDomain& defaults);
+    const HotKey& hotKeySetting(HotKeyRole role) const { return m_hotKeys[HotKeyRoles::number(role) - 1]; }
     using Flag = StoredSetting<SettingForms::Flag>;
     using Date = StoredSetting<SettingForms::OptionalDate>;
 
     // Read in this order when constructed.
     PreferencesDomain& m_defaults;
-    HotKey m_hotKey;
-    HotKey m_raiseHotKey;
-    HotKey m_widgetsHotKey;
-    HotKey m_newFoldHotKey;
-    HotKey m_expandHotKey;
-    HotKey m_hideFoldsHotKey;
-    HotKey m_alignHotKey;
+    HotKeys m_hotKeys; // by role number
     Flag m_doubleClickEnabled;
     StoredSetting<SettingForms::TidyRulesJson> m_tidyRules;
     Flag m_continuousTidy;

@@ -19,8 +19,8 @@ const QString untitledFold = QStringLiteral("Untitled Fold");
 AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
     : QObject(parent)
     , m_setup(std::move(setup))
-    , m_icons(IconVisibility::icons(*m_setup.defaults, m_setup.desktopIcons))
-    , m_widgets(IconVisibility::widgets(*m_setup.defaults))
+    , m_icons(IconVisibility::icons(*m_setup.preferences, m_setup.desktopIcons))
+    , m_widgets(IconVisibility::widgets(*m_setup.preferences))
 {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::willTerminate);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -31,7 +31,13 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    // A top-level dialog has no parent to take it along.
+    // Torn down in order: first what calls into the model (the key filter, the status item and
+    // the alerts, whose replies reach it), then the model, then the start failure, a top-level
+    // dialog that has no parent to take it along.
+    delete m_recorderFilter;
+    delete m_statusItem;
+    delete m_alerts;
+    m_model.reset();
     delete m_startFailure;
 }
 
@@ -55,9 +61,10 @@ void AppDelegate::finishLaunching()
     m_model = std::move(model);
     AppModel::setShared(m_model.get());
     // While a shortcut is being recorded, the recorder sees every key press of our windows first.
-    new HotKeyRecorderFilter(
-        { .isRecording = [model = m_model.get()] { return model->recording().has_value(); },
-            .keyDown = [model = m_model.get()](const HotKeyCombo& combo) { return model->recorderKeyDown(combo); } },
+    const QPointer<AppModel> weak(m_model.get());
+    m_recorderFilter = new HotKeyRecorderFilter(
+        { .isRecording = [weak] { return weak && weak->recording().has_value(); },
+            .keyDown = [weak](const HotKeyCombo& combo) { return weak && weak->recorderKeyDown(combo); } },
         this);
 
     m_statusItem = new StatusItem(m_setup.statusItem, this);

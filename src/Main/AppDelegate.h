@@ -15,6 +15,7 @@
 #include <memory>
 
 class AlertPresenter;
+class HotKeyRecorderFilter;
 class PreferencesDomain;
 class SignalRelay;
 
@@ -24,7 +25,7 @@ struct ShellSetup {
         const IconVisibility& icons, const IconVisibility& widgets)>;
 
     // The application's own preferences, where the icon chains keep the values they replaced.
-    PreferencesDomain* defaults = nullptr;
+    PreferencesDomain* preferences = nullptr;
     // The setting that hides the desktop icons.
     SystemIconSetting desktopIcons;
     // Builds the model on the two chains; fails when the base locations cannot be located.
@@ -88,6 +89,7 @@ private:
     IconVisibility m_icons;
     IconVisibility m_widgets;
     std::unique_ptr<AppModel> m_model;
+    HotKeyRecorderFilter* m_recorderFilter = nullptr;
     StatusItem* m_statusItem = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;

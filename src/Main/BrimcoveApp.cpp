@@ -33,7 +33,7 @@ int BrimcoveApp::main(int argc, char** argv)
 
     DesktopNotifier notifier(bus);
     AppDelegate delegate({
-        .defaults = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
+        .preferences = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
         .desktopIcons = RealDesktopServices::desktopIcons(),
         .makeModel =
             [](const IconVisibility& icons, const IconVisibility& widgets) {

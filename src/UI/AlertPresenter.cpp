@@ -7,9 +7,6 @@ AlertPresenter::AlertPresenter(AlertPresenterHooks hooks, QObject* owner)
     : QObject(owner)
     , m_hooks(std::move(hooks))
 {
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(m_hooks.retryInterval);
-    connect(&m_retry, &QTimer::timeout, this, &AlertPresenter::showNext);
 }
 
 AlertPresenter::~AlertPresenter()
@@ -49,8 +46,13 @@ void AlertPresenter::showNext()
     if (m_current || m_queue.isEmpty())
         return;
     if (blocked()) {
-        if (!m_retry.isActive())
-            m_retry.start();
+        if (!m_retrying) {
+            m_retrying = true;
+            m_retry = m_hooks.scheduler.schedule(m_hooks.retryInterval, [this] {
+                m_retrying = false;
+                showNext();
+            });
+        }
         return;
     }
     Pending next = m_queue.takeFirst();

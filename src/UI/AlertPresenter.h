@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/Scheduler.h"
 #include "UI/AlertContent.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -20,6 +20,7 @@ struct AlertPresenterHooks {
     std::function<bool()> dragActive;
     // How long a waiting alert sleeps before looking again.
     std::chrono::milliseconds retryInterval { 100 };
+    Scheduler scheduler = Scheduler::live();
 };
 
 // Shows informational alerts and questions one after another, each on a later pass of the
@@ -54,5 +55,6 @@ private:
     AlertPresenterHooks m_hooks;
     QList<Pending> m_queue;
     QPointer<AlertDialog> m_current;
-    QTimer m_retry;
+    TaskHandle m_retry;
+    bool m_retrying = false;
 };

@@ -4,7 +4,6 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
@@ -14,7 +13,7 @@ StatusItemHooks StatusItemHooks::live(DesktopNotifier* notifier)
     // carries each message to assistive technology as its name.
     auto carrier = std::make_shared<QLabel>();
     return {
-        [](std::chrono::milliseconds delay, std::function<void()> call) { QTimer::singleShot(delay, call); },
+        Scheduler::live(),
         [notifier = QPointer(notifier), carrier](const QString& message) {
             if (notifier)
                 notifier->notify(message);
@@ -64,7 +63,7 @@ void StatusItem::flash(const QString& message)
     if (m_hooks.announce)
         m_hooks.announce(message);
 
-    m_hooks.after(statusFlashDuration, [self = QPointer(this), generation] {
+    m_flashEnd = m_hooks.scheduler.schedule(statusFlashDuration, [self = QPointer(this), generation] {
         if (self)
             self->expire(generation);
     });

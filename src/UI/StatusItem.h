@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Scheduler.h"
 #include "UI/StatusIconState.h"
 
 #include <QObject>
@@ -15,8 +16,8 @@ inline constexpr std::chrono::milliseconds statusFlashDuration { 4000 };
 
 // The status item's ties to time and to the desktop, replaced in tests.
 struct StatusItemHooks {
-    // Runs `call` once after `delay`.
-    std::function<void(std::chrono::milliseconds delay, std::function<void()> call)> after;
+    // Ends each flash after its time.
+    Scheduler scheduler;
     // Tells the user about a flash beyond the tooltip.
     std::function<void(const QString& message)> announce;
 
@@ -60,4 +61,5 @@ private:
     QSystemTrayIcon m_tray;
     StatusIconState m_state;
     StatusFlash m_flash;
+    TaskHandle m_flashEnd;
 };

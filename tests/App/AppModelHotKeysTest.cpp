@@ -73,7 +73,7 @@ TEST_F(AppModelHotKeysTest, ChangingAHotKey)
         hotKeys.statusByKeyCode.insert(keyK, c.newStatus);
         hotKeys.statusByKeyCode.insert(keyH, c.previousStatus);
         const auto before = hotKeys.registrations.size();
-        model->setHotKey(c.combo, HotKeyRole::hideIcons);
+        model->setHotKey(HotKeyRole::hideIcons, c.combo);
         EXPECT_EQ(hotKeys.registrations.size() - before, c.registrations);
         EXPECT_EQ(model->combo(HotKeyRole::hideIcons), c.stored);
         EXPECT_EQ(model->hotKeyErrors().value(HotKeyRole::hideIcons), c.error.value_or(QString()));
@@ -85,7 +85,7 @@ TEST_F(AppModelHotKeysTest, ASuccessfulChangeClearsTheRolesError)
     hotKeys.statusByKeyCode.insert(keyH, 10);
     makeModel();
     ASSERT_TRUE(model->hotKeyErrors().contains(HotKeyRole::hideIcons));
-    model->setHotKey({ keyK, controlCommand }, HotKeyRole::hideIcons);
+    model->setHotKey(HotKeyRole::hideIcons, { keyK, controlCommand });
     EXPECT_TRUE(model->hotKeyErrors().isEmpty());
     EXPECT_EQ(hotKeys.held.value(1), (HotKeyCombo { keyK, controlCommand }));
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "App/AppModel.h"
+#include "App/SettingsStore.h"
+#include "Base/BrimcoveError.h"
 #include "Base/PreferencesDomain.h"
 #include "Support/FakeScheduler.h"
 #include "Support/LogSink.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
+#include "Tidy/MoveReport.h"
+#include "Tidy/PlannedMove.h"
+#include "Tidy/UndoOutcome.h"
 
 #include <QHash>
 #include <QList>

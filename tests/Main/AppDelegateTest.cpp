@@ -177,8 +177,9 @@ TEST_F(AppDelegateTest, NewFoldFlashesTheNameItGot)
     EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold 2").isDir());
     EXPECT_EQ(announced, (QStringList { "Created “Untitled Fold”", "Created “Untitled Fold 2”" }));
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Created “Untitled Fold 2”");
-    ASSERT_EQ(flashEnds.size(), 2);
-    flashEnds[1]();
+    // The second flash replaced the first one's wait.
+    ASSERT_EQ(flashClock.pending(), 1);
+    flashClock.advance(statusFlashDuration);
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
 }
 

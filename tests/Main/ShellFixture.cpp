@@ -25,7 +25,7 @@ AppDelegate& ShellFixture::makeDelegate()
 {
     delegate.reset();
     ShellSetup setup {
-        .defaults = defaults.get(),
+        .preferences = defaults.get(),
         .desktopIcons
         = { [this] { return desktopIcons; }, [this](std::optional<bool> value) { desktopIcons = value; } },
         .makeModel = [this](const IconVisibility& icons,
@@ -78,8 +78,7 @@ AppDelegate& ShellFixture::makeDelegate()
             };
             return AppModel::make(std::move(environment), std::move(services), icons, widgets);
         },
-        .statusItem = { [this](std::chrono::milliseconds, std::function<void()> call) { flashEnds.append(call); },
-            [this](const QString& message) { announced.append(message); } },
+        .statusItem = { flashClock.scheduler(), [this](const QString& message) { announced.append(message); } },
         .terminate = [this] { ++terminations; },
         .exitNow = [this](int status) { exits.append(status); },
     };

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<PreferencesDomain> defaults;
     FakeScheduler clock;
     QStringList announced;
-    QList<std::function<void()>> flashEnds;
+    FakeScheduler flashClock; // the status item's
     int terminations = 0;
     QList<int> exits;
     std::unique_ptr<LogSink> log;

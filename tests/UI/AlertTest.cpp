@@ -1,4 +1,5 @@
 #include "Support/EventLoopWait.h"
+#include "Support/FakeScheduler.h"
 #include "UI/AlertContent.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
@@ -148,8 +149,11 @@ protected:
                     ++prepared;
                     preparedWhileShowing = QApplication::activeModalWidget() != nullptr;
                 },
-            [this] { return dragging; }, std::chrono::milliseconds(10) };
+            [this] { return dragging; }, retryInterval, clock.scheduler() };
     }
+
+    static constexpr std::chrono::milliseconds retryInterval { 10 };
+    FakeScheduler clock;
 
     int prepared = 0;
     bool preparedWhileShowing = false;
@@ -203,11 +207,13 @@ TEST_F(AlertPresenterTest, WaitsWhileAMenuIsOpenOrADragRuns)
 
     dragging = true;
     menu.close();
+    clock.advance(retryInterval);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(presenter->currentDialog(), nullptr);
 
     dragging = false;
+    clock.advance(retryInterval);
     ASSERT_TRUE(runUntil([&] { return presenter->currentDialog() != nullptr; }));
     EXPECT_EQ(prepared, 1);
     presenter->currentDialog()->close();

@@ -1,5 +1,6 @@
 #include "UI/StatusItem.h"
 #include "Base/Words.h"
+#include "Support/FakeScheduler.h"
 #include "UI/SystemSettingsHint.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ TEST(StatusIconStateTest, ProblemsWinOverHiddenIcons)
         EXPECT_EQ(state.symbol, c.symbol);
         EXPECT_EQ(state.accessibleText, c.text);
 
-        StatusItem item({ [](auto, auto) {}, {} });
+        StatusItem item({ FakeScheduler().scheduler(), {} });
         item.update(state);
         EXPECT_EQ(item.toolTip(), c.text);
         EXPECT_FALSE(item.trayIcon().icon().isNull()) << c.symbol;
@@ -36,53 +37,40 @@ TEST(StatusIconStateTest, ProblemsWinOverHiddenIcons)
     }
 }
 
-// Waits that run only when the test says so.
-struct FakeTimers {
-    QList<std::chrono::milliseconds> delays;
-    QList<std::function<void()>> calls;
-
-    auto after()
-    {
-        return [this](std::chrono::milliseconds delay, std::function<void()> call) {
-            delays.append(delay);
-            calls.append(std::move(call));
-        };
-    }
-};
-
 TEST(StatusItemTest, ASecondFlashReplacesTheFirstAndRestartsTheWait)
 {
-    FakeTimers timers;
+    using namespace std::chrono_literals;
+    FakeScheduler clock;
     QStringList announced;
-    StatusItem item({ timers.after(), [&](const QString& m) { announced.append(m); } });
+    StatusItem item({ clock.scheduler(), [&](const QString& m) { announced.append(m); } });
     item.update(StatusIconState::of(false, true));
 
     item.flash("Moved 3 files");
     EXPECT_EQ(item.toolTip(), "Moved 3 files");
+    clock.advance(1s);
     item.flash("Undone");
     EXPECT_EQ(item.toolTip(), "Undone");
     EXPECT_EQ(announced, (QStringList { "Moved 3 files", "Undone" }));
-    ASSERT_EQ(timers.delays, (QList<std::chrono::milliseconds> { statusFlashDuration, statusFlashDuration }));
     EXPECT_EQ(statusFlashDuration, std::chrono::seconds(4));
 
     // The first flash's wait ends: the second stays.
-    timers.calls[0]();
+    clock.advance(statusFlashDuration - 1ms);
     EXPECT_EQ(item.toolTip(), "Undone");
     // A state change during the flash keeps the flash in front.
     item.update(StatusIconState::of(true, true));
     EXPECT_EQ(item.toolTip(), "Undone");
-    timers.calls[1]();
+    clock.advance(1ms);
     EXPECT_EQ(item.toolTip(), "Brimcove, needs attention");
 }
 
 TEST(StatusItemTest, AWaitThatOutlivesTheItemDoesNothing)
 {
-    FakeTimers timers;
+    FakeScheduler clock;
     {
-        StatusItem item({ timers.after(), {} });
+        StatusItem item({ clock.scheduler(), {} });
         item.flash("Bye");
     }
-    timers.calls[0]();
+    clock.advance(statusFlashDuration);
     SUCCEED();
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 namespace JsonDecoding
 {
 

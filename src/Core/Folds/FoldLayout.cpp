@@ -1,5 +1,7 @@
 #include "Folds/FoldLayout.h"
 
+#include <nlohmann/json.hpp>
+
 using JsonDecoding::Decoded;
 using JsonDecoding::Json;
 

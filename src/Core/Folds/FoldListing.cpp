@@ -53,7 +53,7 @@ namespace
             = count < parallelFrom ? 1 : qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, maxWorkers));
         std::vector<std::vector<QCollatorSortKey>> chunks(static_cast<size_t>(workers));
         const auto compute = [&](qsizetype worker) {
-            const NameRules::FinderOrder order;
+            const NameRules::NameOrder order;
             auto& keys = chunks[static_cast<size_t>(worker)];
             const qsizetype end = (worker + 1) * count / workers;
             for (qsizetype i = worker * count / workers; i < end; ++i)

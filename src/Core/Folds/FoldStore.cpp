@@ -1,5 +1,6 @@
 #include "Folds/FoldStore.h"
 
+#include "Base/DirectoryNames.h"
 #include "Base/FileUrl.h"
 #include "Base/FileUrls.h"
 #include "Base/Quoted.h"
@@ -11,8 +12,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -49,28 +48,16 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return failed(errno);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        return failed(error);
-    }
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* open) { ::close(*open); });
     const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(fd) : QSet<QByteArray>();
-    QStringList names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const char* raw = entry->d_name;
-        if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0)
-            continue;
-        if (visibleOnly
-            && (raw[0] == '.' || hidden.contains(QByteArray::fromRawData(raw, qsizetype(std::strlen(raw))))))
-            continue;
-        if (auto name = FileOps::decodedName(raw))
-            names.append(std::move(*name));
-        errno = 0;
-    }
-    if (errno != 0)
-        return failed(errno);
+    const auto raw = DirectoryNames::raw(fd);
+    if (!raw)
+        return failed(raw.error());
+    QList<QByteArray> kept;
+    for (const QByteArray& name : *raw)
+        if (!visibleOnly || (!name.startsWith('.') && !hidden.contains(name)))
+            kept.append(name);
+    const QStringList names = DirectoryNames::decoded(kept);
     return names;
 }
 
@@ -103,7 +90,7 @@ std::expected<QStringList, Failure> FoldStore::visibleNames(const QUrl& folder)
     auto names = readNames(folder, true);
     if (!names)
         return std::unexpected(names.error());
-    NameRules::sortInFinderOrder(*names);
+    NameRules::sortInNameOrder(*names);
     return std::move(*names);
 }
 

@@ -100,28 +100,28 @@ QString candidate(const QString& name, int n, bool splitExtension)
     return name.left(dot) + number + name.mid(dot);
 }
 
-FinderOrder::FinderOrder()
+NameOrder::NameOrder()
     : m_collator(collationLocale())
 {
     m_collator.setNumericMode(true);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-bool FinderOrder::lessThan(const QString& a, const QString& b) const
+bool NameOrder::lessThan(const QString& a, const QString& b) const
 {
     return m_collator.compare(a, b) < 0;
 }
 
-struct FinderKeys::Store {
+struct NameSortKeys::Store {
     // Enough for every name of a large set of folds; past it the store is emptied and refilled.
     static constexpr qsizetype bound = 1 << 15;
 
     QLocale locale;
-    std::optional<FinderOrder> order;
+    std::optional<NameOrder> order;
     QHash<QString, QCollatorSortKey> keys;
 };
 
-FinderKeys::FinderKeys()
+NameSortKeys::NameSortKeys()
     : m_store([]() -> Store& {
         thread_local Store store;
         return store;
@@ -135,7 +135,7 @@ FinderKeys::FinderKeys()
     m_store.order.emplace();
 }
 
-QCollatorSortKey FinderKeys::key(const QString& name)
+QCollatorSortKey NameSortKeys::key(const QString& name)
 {
     if (const auto known = m_store.keys.constFind(name); known != m_store.keys.cend())
         return *known;
@@ -144,9 +144,9 @@ QCollatorSortKey FinderKeys::key(const QString& name)
     return *m_store.keys.emplace(name, m_store.order->sortKey(name));
 }
 
-void sortInFinderOrder(QStringList& names)
+void sortInNameOrder(QStringList& names)
 {
-    FinderKeys finder;
+    NameSortKeys finder;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(names.size()));
     for (const QString& name : names)

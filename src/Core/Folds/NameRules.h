@@ -25,12 +25,12 @@ bool canonicallyEqual(const QString& a, const QString& b);
 // With splitExtension the number goes before the name's extension, when it has one.
 QString candidate(const QString& name, int n, bool splitExtension = false);
 
-// The Finder order: locale-aware, case-insensitive, digit runs by value. Under the C or
+// The order names are shown in: locale-aware, case-insensitive, digit runs by value. Under the C or
 // POSIX locale it collates as en_US, since the C collator ignores numeric mode.
-class FinderOrder
+class NameOrder
 {
 public:
-    FinderOrder();
+    NameOrder();
     bool lessThan(const QString& a, const QString& b) const;
     QCollatorSortKey sortKey(const QString& name) const { return m_collator.sortKey(name); }
 
@@ -42,10 +42,10 @@ private:
 // and the locale alone, computing one costs more than looking it up, and every refresh sorts
 // the same names again. The store starts afresh when the default locale has changed and when
 // it grows past a bound.
-class FinderKeys
+class NameSortKeys
 {
 public:
-    FinderKeys();
+    NameSortKeys();
     QCollatorSortKey key(const QString& name);
 
 private:
@@ -53,7 +53,7 @@ private:
     Store& m_store;
 };
 
-// Sorts names stably in Finder order (equal names keep their listing order).
-void sortInFinderOrder(QStringList& names);
+// Sorts names stably in name order (equal names keep their listing order).
+void sortInNameOrder(QStringList& names);
 
 } // namespace NameRules

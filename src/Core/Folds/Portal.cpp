@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 using JsonDecoding::Decoded;
 using JsonDecoding::Json;
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 using JsonDecoding::Decoded;
 using JsonDecoding::Json;
 

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 const QList<int>& AgeSweep::dayChoices()
 {
     static const QList<int> choices { 7, 14, 30, 60, 90, 180, 365 };

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>

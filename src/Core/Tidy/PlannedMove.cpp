@@ -1,5 +1,7 @@
 #include "Tidy/PlannedMove.h"
 
+#include <nlohmann/json.hpp>
+
 nlohmann::ordered_json PlannedMove::toJson() const
 {
     return { { "source", source.toString(QUrl::FullyEncoded).toStdString() },

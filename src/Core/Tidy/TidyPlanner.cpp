@@ -1,5 +1,6 @@
 #include "Tidy/TidyPlanner.h"
 
+#include "Base/DirectoryNames.h"
 #include "Base/FileOps.h"
 #include "Base/FileUrl.h"
 #include "Base/TextHash.h"
@@ -19,31 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-using Directory = std::unique_ptr<DIR, DirectoryCloser>;
-
-// Every name in the folder but "." and ".."; absent when reading the folder fails.
-std::optional<QList<QByteArray>> listNames(DIR* directory)
-{
-    QList<QByteArray> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(directory)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        names.append(QByteArray(name));
-    }
-    if (errno != 0)
-        return std::nullopt;
-    return names;
-}
 
 QString joined(const QString& folder, const QString& name)
 {
@@ -59,15 +40,15 @@ QStringView extensionOf(QStringView name)
     return name.mid(dot + 1);
 }
 
-bool isInProgress(QStringView extension, Qt::CaseSensitivity sensitivity)
+bool isUnfinishedDownload(QStringView extension, Qt::CaseSensitivity sensitivity)
 {
     if (extension.isEmpty())
         return false;
     const bool ascii = std::all_of(extension.begin(), extension.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (sensitivity == Qt::CaseInsensitive && !ascii)
-        return TidyPlanner::inProgress().contains(extension.toString().toLower());
+        return TidyPlanner::unfinishedDownloadExtensions().contains(extension.toString().toLower());
     // For ASCII, ignoring case is lower-casing; comparing in place spares a string per name.
-    static const QStringList words = TidyPlanner::inProgress().values();
+    static const QStringList words = TidyPlanner::unfinishedDownloadExtensions().values();
     return std::any_of(words.begin(), words.end(), [&](const QString& word) {
         return word.size() == extension.size() && extension.compare(word, sensitivity) == 0;
     });
@@ -77,7 +58,7 @@ bool isInProgress(QStringView extension, Qt::CaseSensitivity sensitivity)
 bool movableName(const QString& name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
-        && !isInProgress(extensionOf(name), Qt::CaseInsensitive);
+        && !isUnfinishedDownload(extensionOf(name), Qt::CaseInsensitive);
 }
 
 struct Entry {
@@ -92,7 +73,7 @@ QSet<QString> namesBeingDownloaded(const QList<Entry>& entries)
     QSet<QString> names;
     for (const Entry& entry : entries) {
         const QStringView extension = extensionOf(entry.name);
-        if (isInProgress(extension, Qt::CaseSensitive))
+        if (isUnfinishedDownload(extension, Qt::CaseSensitive))
             names.insert(entry.name.chopped(extension.size() + 1));
     }
     return names;
@@ -249,13 +230,9 @@ private:
     // listed, so that each candidate is then looked up on its own.
     static bool seed(const QString& folder, Names& reserved)
     {
-        const QByteArray path = QFile::encodeName(folder);
-        const Directory directory(::opendir(path.constData()));
-        if (!directory)
-            return errno == ENOENT || errno == ENOTDIR;
-        const auto names = listNames(directory.get());
+        const auto names = DirectoryNames::raw(QFile::encodeName(folder));
         if (!names)
-            return false;
+            return names.error() == ENOENT || names.error() == ENOTDIR;
         for (const QByteArray& raw : *names)
             if (const auto name = FileOps::decodedName(raw.constData()))
                 reserved.insert({ NameRules::clashForm(*name) });
@@ -276,7 +253,7 @@ struct Candidate {
 
 } // namespace
 
-const QSet<QString>& TidyPlanner::inProgress()
+const QSet<QString>& TidyPlanner::unfinishedDownloadExtensions()
 {
     static const QSet<QString> extensions { QStringLiteral("download"), QStringLiteral("crdownload"),
         QStringLiteral("part"), QStringLiteral("partial"), QStringLiteral("tmp"), QStringLiteral("opdownload") };
@@ -293,13 +270,15 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
 
     const QString desktop = FileOps::localPath(paths.desktop);
     const QByteArray desktopPath = QFile::encodeName(desktop);
-    const Directory directory(desktopPath.isEmpty() ? nullptr : ::opendir(desktopPath.constData()));
-    if (!directory)
+    // Held open for the whole plan: every file's facts are read relative to it.
+    const int desktopFd
+        = desktopPath.isEmpty() ? -1 : ::open(desktopPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (desktopFd < 0)
         return std::unexpected(BrimcoveError::desktopUnavailable());
-    const auto rawNames = listNames(directory.get());
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&desktopFd, [](const int* fd) { ::close(*fd); });
+    const auto rawNames = DirectoryNames::raw(desktopFd);
     if (!rawNames)
         return std::unexpected(BrimcoveError::desktopUnavailable());
-    const int desktopFd = ::dirfd(directory.get());
     const QSet<QByteArray> hidden = HiddenList::read(desktopFd);
 
     // Names that do not survive decoding cannot be rebuilt into paths: they are left out.
@@ -333,7 +312,7 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
 
     // Only the names that move are put in order: sort keys are the dearest step per name, so
     // they come from the thread's store, which keeps them from one plan to the next.
-    NameRules::FinderKeys finder;
+    NameRules::NameSortKeys finder;
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(candidates.size()));
     for (const Candidate& candidate : candidates)
@@ -370,7 +349,7 @@ bool TidyPlanner::isMovable(const QUrl& url)
     const QString name = QFileInfo(path).fileName();
     if (path.endsWith(QLatin1Char('/')) || !movableName(name))
         return false;
-    for (const QString& extension : inProgress())
+    for (const QString& extension : unfinishedDownloadExtensions())
         if (FileOps::info(QUrl::fromLocalFile(path + QLatin1Char('.') + extension)))
             return false;
     const auto facts = FileFacts::of(url);

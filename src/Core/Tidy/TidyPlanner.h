@@ -40,6 +40,5 @@ struct TidyPlanner {
     static bool isNew(
         const std::optional<QDateTime>& added, const std::optional<QDateTime>& created, const QDateTime& after);
 
-    // The extensions of unfinished downloads.
-    static const QSet<QString>& inProgress();
+    static const QSet<QString>& unfinishedDownloadExtensions();
 };

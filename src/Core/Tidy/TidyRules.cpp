@@ -1,5 +1,7 @@
 #include "Tidy/TidyRules.h"
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QSet>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

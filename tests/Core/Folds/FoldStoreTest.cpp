@@ -74,7 +74,7 @@ TEST(FoldTest, IdentifierIsTheNameOrThePortalsUpperCaseUuid)
     EXPECT_NE(portal, (Fold { portal.url, std::nullopt, portal.name }));
 }
 
-TEST_F(FoldStoreTest, FoldsAreVisiblePlainFoldersInFinderOrder)
+TEST_F(FoldStoreTest, FoldsAreVisiblePlainFoldersInNameOrder)
 {
     tree().build(QStringLiteral(R"(
         File 10/

@@ -59,13 +59,13 @@ TEST(NameRulesTest, Candidates)
     EXPECT_EQ(NameRules::candidate(QStringLiteral("a."), 2, true), QStringLiteral("a. 2"));
 }
 
-TEST(NameRulesTest, FinderOrderIsNumericAndCaseInsensitiveAlsoUnderTheCLocale)
+TEST(NameRulesTest, NameOrderIsNumericAndCaseInsensitiveAlsoUnderTheCLocale)
 {
     const QLocale previous;
     for (const QLocale& locale : { QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c() }) {
         QLocale::setDefault(locale);
         QStringList names = { QStringLiteral("File 10"), QStringLiteral("File 2"), QStringLiteral("file 3") };
-        NameRules::sortInFinderOrder(names);
+        NameRules::sortInNameOrder(names);
         EXPECT_EQ(
             names, (QStringList { QStringLiteral("File 2"), QStringLiteral("file 3"), QStringLiteral("File 10") }));
     }
@@ -76,7 +76,7 @@ TEST(NameRulesTest, FinderOrderIsNumericAndCaseInsensitiveAlsoUnderTheCLocale)
 
 // Keys are remembered per name, but a change of locale must change the order with it: Swedish
 // puts "ö" after "z", German sorts it with "o".
-TEST(NameRulesTest, FinderOrderFollowsTheLocaleAfterItChanges)
+TEST(NameRulesTest, NameOrderFollowsTheLocaleAfterItChanges)
 {
     const QLocale previous;
     const QString umlaut = QStringLiteral("\u00F6l");
@@ -92,7 +92,7 @@ TEST(NameRulesTest, FinderOrderFollowsTheLocaleAfterItChanges)
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
         QStringList names = { zed, umlaut };
-        NameRules::sortInFinderOrder(names);
+        NameRules::sortInNameOrder(names);
         EXPECT_EQ(names, c.expected) << c.locale.name().toStdString();
     }
     QLocale::setDefault(previous);

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <nlohmann/json.hpp>
+
 namespace
 {
 

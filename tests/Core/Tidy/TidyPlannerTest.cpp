@@ -264,7 +264,7 @@ TEST_F(TidyPlannerTest, StabilityIsAskedOnceAndOnlyAboutFilesThatWouldMove)
     EXPECT_EQ(asked, expected);
 }
 
-TEST_F(TidyPlannerTest, PlanFollowsFinderOrderUnderTheCLocale)
+TEST_F(TidyPlannerTest, PlanFollowsNameOrderUnderTheCLocale)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale::c());
