@@ -14,6 +14,7 @@
 #include "Folds/FoldStore.h"
 #include "Folds/NameRules.h"
 #include "Folds/PortalList.h"
+#include "Services/SystemTrash.h"
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReport.h"
 #include "Tidy/TidyPlanner.h"
@@ -51,7 +52,7 @@ QString parentPath(const QUrl& url)
 AppModel::Environment AppModel::Environment::live()
 {
     const QString executable = QCoreApplication::applicationFilePath();
-    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, FoldStore::systemTrash,
+    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, SystemTrash::moveToTrash,
         FolderProbes::open,
         [] {
             return PreferencesDomain::shared(QStringLiteral("com.apple.screencapture")).string(QStringLiteral("name"));
@@ -102,6 +103,11 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
 {
     relayParts();
 }
+
+struct AppModel::JournalRead {
+    MoveJournal::Stamp stamp;
+    std::optional<MoveJournal::Batch> batch;
+};
 
 AppModel::~AppModel() = default;
 
@@ -208,7 +214,12 @@ void AppModel::refresh()
 
     refreshFolds();
 
-    const auto undoable = m_mover->undoable();
+    // The journal is read again only when it changed; what is undoable is judged every time.
+    if (const auto stamp = m_mover->journal.stamp(); !m_journalRead || stamp != m_journalRead->stamp) {
+        const auto stored = m_mover->journal.stored();
+        m_journalRead.reset(new JournalRead { stamp, stored ? *stored : std::nullopt });
+    }
+    const auto undoable = FileMover::undoable(m_journalRead->batch);
     assign(m_undoableBatchID, undoable ? std::optional(undoable->id) : std::nullopt, &AppModel::undoableBatchIDChanged);
     assign(m_undoableCount, undoable ? undoable->count : 0, &AppModel::undoableCountChanged);
 
@@ -446,7 +457,8 @@ void AppModel::removeFold(Fold fold)
         removePortal(fold);
         return;
     }
-    const auto count = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>()).size();
+    // Names that cannot be shown count too: the whole fold goes to the Trash otherwise.
+    const auto count = FoldStore::everyVisibleEntry(fold.url).value_or(QList<QUrl>()).size();
     if (count == 0) {
         trashFoldReporting(fold);
         return;
@@ -495,14 +507,14 @@ void AppModel::trashFoldReporting(Fold fold)
 
 void AppModel::emptyAndTrash(Fold fold)
 {
-    const auto items = FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>());
+    const auto items = FoldStore::everyVisibleEntry(fold.url).value_or(QList<QUrl>());
     const auto report = m_mover->moveToDesktop(items, fold);
     if (!report) {
         refresh();
         showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), report.error().description());
         return;
     }
-    const auto left = FoldStore::visibleEntries(fold.url);
+    const auto left = FoldStore::everyVisibleEntry(fold.url);
     if (report->skipped.isEmpty() && (!left || left->isEmpty())) {
         trashFoldReporting(fold);
         return;

@@ -301,6 +301,9 @@ private:
     std::unique_ptr<TidyPlanner> m_planner;
     std::unique_ptr<FileMover> m_mover;
     std::unique_ptr<FoldItemReader> m_itemReader;
+    // The journal as last read, kept until its files change.
+    struct JournalRead;
+    std::unique_ptr<JournalRead> m_journalRead;
     std::optional<DesktopWatcherPort> m_watcher;
     std::optional<DesktopClickPort> m_clickMonitor;
     QSet<QString> m_listedFolders;

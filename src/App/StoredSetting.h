@@ -17,7 +17,7 @@ public:
     using Value = typename Form::Value;
 
     // Reads the key; without a usable value the setting takes `fallback`. Stored data that does
-    // not decode is logged and left in place until the next assignment.
+    // not decode is logged and left in place; the next assignment first keeps it aside.
     StoredSetting(PreferencesDomain& domain, QString key, Value fallback, Form form = {})
         : m_domain(domain)
         , m_key(std::move(key))
@@ -25,6 +25,7 @@ public:
         , m_value(std::move(fallback))
     {
         auto stored = m_form.read(m_domain, m_key);
+        m_undecodable = !stored;
         if (!stored)
             qCCritical(lcApp, "Setting %s did not decode, using its default: %s", logText(m_key).constData(),
                 logText(stored.error()).constData());
@@ -56,6 +57,18 @@ public:
 private:
     void write()
     {
+        if (m_undecodable) {
+            // One bad entry must not cost the user the rest of a list: what was stored is kept.
+            const auto kept = m_domain.keepAside(m_key);
+            if (!kept) {
+                qCCritical(lcApp, "Setting %s was not saved, so as not to lose what it held: %s",
+                    logText(m_key).constData(), logText(kept.error().text).constData());
+                return;
+            }
+            qCCritical(lcApp, "Setting %s held data that did not decode; it was kept in %s", logText(m_key).constData(),
+                logText(*kept).constData());
+            m_undecodable = false;
+        }
         const auto written = m_form.write(m_domain, m_key, m_value);
         if (!written)
             qCCritical(lcApp, "Setting %s was not saved: %s", logText(m_key).constData(),
@@ -66,4 +79,5 @@ private:
     const QString m_key;
     const Form m_form;
     Value m_value;
+    bool m_undecodable = false; // the stored data did not decode and is not yet kept aside
 };

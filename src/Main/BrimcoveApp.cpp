@@ -5,6 +5,7 @@
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
+#include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
 #include "UI/DesktopNotifier.h"
 
@@ -30,6 +31,12 @@ int BrimcoveApp::main(int argc, char** argv)
         return 0; // the running copy was asked to show its panel
     else if (*claim == SingleInstance::Claim::heldByStranger)
         return 1;
+    // A copy in another session (another bus, or none) shares no bus name with this one.
+    const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (lock.state() == InstanceLock::State::heldElsewhere) {
+        qCWarning(lcApp, "Brimcove already runs in another session of this user; this copy exits.");
+        return 0;
+    }
 
     DesktopNotifier notifier(bus);
     AppDelegate delegate({

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -254,6 +256,25 @@ TEST_F(AppModelCommandsTest, MovingTheItemsBackEmptiesAndTrashesTheFold)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(model->undoableBatchID().has_value());
     EXPECT_EQ(model->undoableCount(), 2);
+}
+
+TEST_F(AppModelCommandsTest, NamesThatCannotBeShownAreCountedAndMovedBack)
+{
+    const QByteArray raw("caf\xe9.txt"); // Latin-1 bytes, not UTF-8
+    const auto onDesktop = [&] {
+        struct stat status {
+        };
+        return ::lstat((QFile::encodeName(desktop()) + '/' + raw).constData(), &status) == 0;
+    };
+    TreeBuilder(foldPath(QStringLiteral("Empty"))).rawFile(raw);
+    model->removeFold(*fold(QStringLiteral("Empty")));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].message.startsWith(QStringLiteral("It holds 1 item.")))
+        << qPrintable(questions[0].message);
+    questions[0].reply(0);
+    EXPECT_TRUE(onDesktop());
+    EXPECT_EQ(trashed, QStringList { QStringLiteral("Empty") });
+    EXPECT_EQ(model->undoableCount(), 1);
 }
 
 TEST_F(AppModelCommandsTest, AFileThatTurnsUpMeanwhileKeepsTheFold)

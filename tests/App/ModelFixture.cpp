@@ -91,8 +91,8 @@ AppModel& ModelFixture::makeModel(bool started)
     AppModel::Environment environment {
         domain.get(),
         clock.scheduler(),
-        [this](const QString& source, const QString& destination) {
-            const QString name = QFileInfo(source).fileName();
+        [this](const FileOps::Place& source, const FileOps::Place& destination) {
+            const QString name = QFileInfo(source.path).fileName();
             renameSources.append(name);
             if (renameErrors.contains(name))
                 return renameErrors.value(name);

@@ -305,6 +305,21 @@ TEST_F(SettingsStoreTest, UndecodableLayoutsFallBackWithOneLineAndKeepTheirBytes
     store.setLayouts(layouts);
     auto reopened = domain();
     EXPECT_EQ(SettingsStore(*reopened).layouts(), layouts);
+
+    // What did not decode was kept beside the preferences file before it was overwritten.
+    const QFileInfo prefsFile(file());
+    const QStringList kept
+        = prefsFile.dir().entryList({ prefsFile.fileName() + QStringLiteral(".foldLayouts.kept-*") });
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(log.errors().last(),
+        QStringLiteral("Setting foldLayouts held data that did not decode; it was kept in ")
+            + prefsFile.dir().filePath(kept.first()));
+    QFile aside(prefsFile.dir().filePath(kept.first()));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray(R"({"$data":")") + QByteArray("[]").toBase64() + "\"}");
+    store.setLayouts({});
+    EXPECT_EQ(prefsFile.dir().entryList({ prefsFile.fileName() + QStringLiteral(".*.kept-*") }).size(), 1)
+        << "kept once, not at every assignment";
 }
 
 TEST_F(SettingsStoreTest, DataThatDoesNotDecodeAsAWholeGivesTheDefault)

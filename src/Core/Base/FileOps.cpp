@@ -32,7 +32,16 @@ QString localPath(const QUrl& url)
 
 QByteArray encodedPath(const QUrl& url)
 {
-    return QFile::encodeName(localPath(url));
+    if (!isLocal(url))
+        return {};
+    // From the percent-encoded form: decoding to text would turn bytes that are not UTF-8
+    // into replacement characters.
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+QUrl urlOfEncodedPath(const QByteArray& path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 std::optional<QString> decodedName(const char* name)
@@ -48,11 +57,24 @@ std::optional<QString> decodedName(const char* name)
     return decoded;
 }
 
-int exclusiveRename(const QString& source, const QString& destination)
+Place::Place(const QString& itemPath)
+    : name(QFile::encodeName(itemPath))
+    , path(itemPath)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(destination);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+}
+
+Place::Place(int openFolder, QByteArray itemName, QString itemPath)
+    : folder(openFolder)
+    , name(std::move(itemName))
+    , path(std::move(itemPath))
+{
+}
+
+int exclusiveRename(const Place& source, const Place& destination)
+{
+    if (::renameat2(
+            source.folder, source.name.constData(), destination.folder, destination.name.constData(), RENAME_NOREPLACE)
+        == 0)
         return 0;
     return errno;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 // Local-file operations on which every file-changing operation rests. Moves and renames
@@ -16,8 +17,21 @@
 namespace FileOps
 {
 
-// Takes a source and a destination path; returns 0 on success, else the error number.
-using RenameFunction = std::function<int(const QString& source, const QString& destination)>;
+// An item named inside a folder held open, so that the folder cannot be swapped for a link
+// between a check and the change; `path` names the same item, for reports and test seams.
+// Made from a path alone, the name is resolved from the working folder as usual.
+struct Place {
+    int folder = AT_FDCWD;
+    QByteArray name; // relative to `folder`
+    QString path;
+
+    Place(const QString& itemPath); // NOLINT(google-explicit-constructor): paths are places
+    Place(int openFolder, QByteArray itemName, QString itemPath);
+    operator const QString&() const { return path; } // NOLINT(google-explicit-constructor)
+};
+
+// Takes a source and a destination; returns 0 on success, else the error number.
+using RenameFunction = std::function<int(const Place& source, const Place& destination)>;
 
 // A file URL whose host, percent-decoded, is absent, empty or "localhost".
 bool isLocal(const QUrl& url);
@@ -25,15 +39,18 @@ bool isLocal(const QUrl& url);
 // The path of a local URL; empty for any other URL.
 QString localPath(const QUrl& url);
 
-// The same path in the file system's encoding.
+// The same path in the file system's encoding; a name that is not valid UTF-8 keeps its bytes.
 QByteArray encodedPath(const QUrl& url);
+
+// The file URL of a path given in the file system's encoding, whatever bytes its names hold.
+QUrl urlOfEncodedPath(const QByteArray& path);
 
 // A name read from the file system, decoded; absent when it does not survive decoding
 // and re-encoding (such a name could not be rebuilt into its path).
 std::optional<QString> decodedName(const char* name);
 
 // Renames without ever replacing an existing destination.
-int exclusiveRename(const QString& source, const QString& destination);
+int exclusiveRename(const Place& source, const Place& destination);
 
 // lstat of the URL's path: a final symbolic link is described, not followed.
 std::optional<struct stat> info(const QUrl& url);

@@ -2,6 +2,7 @@
 
 #include "Base/Quoted.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -18,8 +19,40 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    // The deepest nesting of arrays and objects in the text, stopping once past `limit`.
+    int nesting(const QByteArray& text, int limit)
+    {
+        int depth = 0;
+        int deepest = 0;
+        bool inString = false;
+        for (qsizetype i = 0; i < text.size() && deepest <= limit; ++i) {
+            const char c = text[i];
+            if (inString) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                deepest = std::max(deepest, ++depth);
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
+        }
+        return deepest;
+    }
+} // namespace
+
 Decoded<Json> parse(const QByteArray& text)
 {
+    // Our stored forms nest a few levels; a document nested thousands deep would exhaust the
+    // stack when written back, or grow by its indentation.
+    if (nesting(text, maxDepth) > maxDepth)
+        return std::unexpected(
+            QStringLiteral("The text nests deeper than ") + QString::number(maxDepth) + QStringLiteral(" levels."));
     // The parser's own description quotes the text it read, which may be anything (a line of
     // another file, a secret): only where it stopped is told.
     try {

@@ -18,7 +18,11 @@ using Json = nlohmann::ordered_json;
 
 template <typename T> using Decoded = std::expected<T, QString>;
 
-// The UTF-8 JSON text parsed; fails with the parser's description.
+// The deepest nesting of arrays and objects that `parse` accepts.
+constexpr int maxDepth = 64;
+
+// The UTF-8 JSON text parsed; fails with the parser's description, or when nested deeper
+// than `maxDepth`.
 Decoded<Json> parse(const QByteArray& text);
 
 // Compact UTF-8 text of a value.

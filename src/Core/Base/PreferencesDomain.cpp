@@ -1,7 +1,7 @@
 #include "Base/PreferencesDomain.h"
 
+#include "Base/BoundedRead.h"
 #include "Base/DurableWrite.h"
-
 #include "Base/FileOps.h"
 #include "Base/JsonDecoding.h"
 #include "Base/Log.h"
@@ -175,19 +175,31 @@ int makeFolder(const QByteArray& path)
     return error;
 }
 
+// Far above any preferences a person keeps; a larger file counts as damaged.
+constexpr qint64 readLimit = 16 << 20;
+
+// Where the file at `path` is written: the path itself, or, when a symbolic link stands there
+// (a dotfile setup), the file the link names, resolved once, so that it is replaced in its own
+// folder and the link stays.
+QString writtenPath(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink(encoded.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (length <= 0 || length >= target.size())
+        return path;
+    target.truncate(length);
+    if (!target.startsWith('/'))
+        target.prepend(QFile::encodeName(QFileInfo(path).path()) + '/');
+    return QFile::decodeName(target);
+}
+
 } // namespace
 
 PreferencesDomain::PreferencesDomain(QString filePath, ReplaceFunction replace)
     : m_path(std::move(filePath))
     , m_replace(std::move(replace))
 {
-    if (!m_replace)
-        m_replace = [](const QString& temporary, const QString& target) {
-            // Replacing the old file is the point here: readers see the old or the new file whole.
-            return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0
-                ? 0
-                : errno;
-        };
     load();
 }
 
@@ -213,34 +225,27 @@ QString PreferencesDomain::filePath(const QString& domain)
 
 void PreferencesDomain::load()
 {
-    const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+    // Never blocks on a fifo nor reads a device: anything but a regular file of sane size is damaged.
+    auto contents = BoundedRead::read(QFile::encodeName(m_path), readLimit, BoundedRead::Links::follow);
+    if (!contents && (contents.error().code == ENOENT || contents.error().code == ENOTDIR))
         return; // no file yet: every key is absent
-    QByteArray contents;
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        char buffer[65536];
-        ssize_t n = 0;
-        while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
-                break;
-            }
-            contents.append(buffer, n);
-        }
-        ::close(fd);
+    struct stat status {
+    };
+    if (!contents && contents.error().code == EINVAL && ::stat(QFile::encodeName(m_path).constData(), &status) == 0
+        && S_ISDIR(status.st_mode))
+        contents = std::unexpected(PlatformError::fromErrno(EISDIR, m_path));
+    if (!contents && (contents.error().code == EINVAL || contents.error().code == EFBIG)) {
+        moveAside(contents.error().text);
+        return;
     }
-    if (error != 0) {
-        m_unwritable = PlatformError::fromErrno(
-            error, QStringLiteral("The preferences file “") + fileName(m_path) + QStringLiteral("” could not be read"));
+    if (!contents) {
+        m_unwritable = PlatformError::fromErrno(contents.error().code,
+            QStringLiteral("The preferences file “") + fileName(m_path) + QStringLiteral("” could not be read"));
         qCCritical(lcApp, "Preferences %s were not loaded: %s", logText(m_path).constData(),
             logText(m_unwritable->text).constData());
         return;
     }
-    auto parsed = JsonDecoding::parse(contents);
+    auto parsed = JsonDecoding::parse(*contents);
     if (!parsed) {
         moveAside(parsed.error());
         return;
@@ -256,12 +261,13 @@ void PreferencesDomain::load()
 void PreferencesDomain::moveAside(const QString& reason)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
-    const QString base = m_path + QStringLiteral(".corrupt-") + stamp;
+    const QString damaged = writtenPath(m_path);
+    const QString base = damaged + QStringLiteral(".corrupt-") + stamp;
     int error = EEXIST;
     QString aside;
     for (int n = 1; error == EEXIST; ++n) {
         aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        error = FileOps::exclusiveRename(m_path, aside);
+        error = FileOps::exclusiveRename(damaged, aside);
     }
     if (error != 0) {
         m_unwritable = PlatformError::fromErrno(error,
@@ -279,29 +285,52 @@ std::expected<void, PlatformError> PreferencesDomain::write(const Json& root) co
 {
     if (m_unwritable)
         return std::unexpected(*m_unwritable);
-    const QByteArray target = QFile::encodeName(m_path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).path());
-    if (const int error = makeFolder(folder); error != 0)
+    const QString path = writtenPath(m_path);
+    const QByteArray target = QFile::encodeName(path);
+    if (const int error = makeFolder(QFile::encodeName(QFileInfo(path).path())); error != 0)
         return std::unexpected(writeError(error, m_path));
-
-    QByteArray temporary = folder + "/." + QFile::encodeName(fileName(m_path)) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(writeError(errno, m_path));
-    int error = DurableWrite::writeAll(
-        fd, QByteArray::fromStdString(root.dump(2, ' ', false, Json::error_handler_t::replace)));
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0)
-        error = m_replace(QFile::decodeName(temporary), m_path);
-    if (error != 0) {
-        ::unlink(temporary.constData());
+    struct stat status {
+    };
+    if (::lstat(target.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return std::unexpected(writeError(EINVAL, m_path));
+    DurableWrite::Steps steps;
+    if (m_replace)
+        steps.rename = [this](const QByteArray& temporary, const QByteArray& to) {
+            return m_replace(QFile::decodeName(temporary), QFile::decodeName(to));
+        };
+    const QByteArray bytes = QByteArray::fromStdString(root.dump(2, ' ', false, Json::error_handler_t::replace));
+    if (const int error = DurableWrite::replace(target, bytes, steps); error != 0)
         return std::unexpected(writeError(error, m_path));
-    }
-    DurableWrite::syncFolder(folder); // the rename's durability only: the new contents are complete
     return {};
+}
+
+std::expected<QString, PlatformError> PreferencesDomain::keepAside(const QString& key) const
+{
+    const Json* json = stored(key);
+    const QByteArray bytes = json
+        ? QByteArray::fromStdString(json->dump(-1, ' ', false, Json::error_handler_t::replace))
+        : QByteArray("null");
+    QString name = key;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString base = writtenPath(m_path) + QLatin1Char('.') + name + QStringLiteral(".kept-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    for (int n = 1;; ++n) {
+        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        const int fd = ::open(QFile::encodeName(aside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        int error = fd < 0 ? errno : DurableWrite::writeAll(fd, bytes);
+        if (fd >= 0 && error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error == 0)
+            return aside;
+        if (fd >= 0)
+            ::unlink(QFile::encodeName(aside).constData());
+        return std::unexpected(PlatformError::fromErrno(
+            error, QStringLiteral("The stored value of “") + key + QStringLiteral("” could not be kept aside")));
+    }
 }
 
 const PreferencesDomain::Json* PreferencesDomain::stored(const QString& key) const

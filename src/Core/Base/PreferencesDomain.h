@@ -61,6 +61,10 @@ public:
     // Stores the value and rewrites the file. On failure the file and the values in memory stay
     // as they were and the error is a full sentence. Non-finite numbers and invalid dates fail.
     std::expected<void, PlatformError> set(const QString& key, const Value& value);
+    // Copies what the key holds, as stored, into a new file beside the preferences file
+    // ("<file>.<key>.kept-<time>"), as a damaged file is kept, so that a value that cannot be
+    // read survives the key's next assignment. Answers that file's path.
+    std::expected<QString, PlatformError> keepAside(const QString& key) const;
     // Removes the key (no error when it is missing) and rewrites the file.
     std::expected<void, PlatformError> remove(const QString& key);
 

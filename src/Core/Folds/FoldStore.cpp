@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -36,8 +37,29 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
-// The decodable names of a folder's entries; with `visibleOnly` without hidden ones.
-std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
+// The URLs of the named items in the folder, formed as FileUrls::appending forms them (and so as
+// fold URLs and renamed items are): the folder's own URL with the name appended, right for "/"
+// and for folders given with ".." alike.
+QList<QUrl> childUrls(const QUrl& folder, const QStringList& names)
+{
+    const QUrl base = folder.adjusted(QUrl::StripTrailingSlash);
+    QString prefix = base.path(QUrl::FullyDecoded);
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    QList<QUrl> urls;
+    urls.reserve(names.size());
+    for (const QString& name : names) {
+        QUrl url = base;
+        url.setPath(prefix + name, QUrl::DecodedMode);
+        urls.append(std::move(url));
+    }
+    return urls;
+}
+
+// The decodable names of a folder's entries; with `visibleOnly` without hidden ones. The
+// names that cannot be decoded go, as bytes, to `undecodable` when given.
+std::expected<QStringList, PlatformError> readNames(
+    const QUrl& folder, bool visibleOnly, QList<QByteArray>* undecodable = nullptr)
 {
     const QByteArray path = FileOps::encodedPath(folder);
     const auto failed = [&](int error) {
@@ -53,30 +75,19 @@ std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool vis
     const auto raw = DirectoryNames::raw(fd);
     if (!raw)
         return failed(raw.error());
-    QList<QByteArray> kept;
-    for (const QByteArray& name : *raw)
-        if (!visibleOnly || (!name.startsWith('.') && !hidden.contains(name)))
-            kept.append(name);
-    const QStringList names = DirectoryNames::decoded(kept);
+    QStringList names;
+    for (const QByteArray& name : *raw) {
+        if (visibleOnly && (name.startsWith('.') || hidden.contains(name)))
+            continue;
+        if (auto decoded = FileOps::decodedName(name.constData()))
+            names.append(std::move(*decoded));
+        else if (undecodable)
+            undecodable->append(name);
+    }
     return names;
 }
 
 } // namespace
-
-std::expected<void, PlatformError> FoldStore::systemTrash(const QUrl& item)
-{
-    const QString name = FileUrls::lastComponent(item);
-    QFile file(FileOps::localPath(item));
-    if (FileOps::isLocal(item) && file.moveToTrash())
-        return {};
-    QString text = QStringLiteral("%1 could not be moved to the Trash").arg(quoted(name));
-    const QString reported = file.errorString();
-    if (!reported.isEmpty() && reported != QLatin1String("Unknown error"))
-        text += QStringLiteral(": ") + reported;
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return std::unexpected(PlatformError { 0, text });
-}
 
 std::optional<QString> FoldStore::sanitised(const QString& typed)
 {
@@ -99,11 +110,25 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     const auto names = visibleNames(folder);
     if (!names)
         return std::unexpected(names.error());
-    const QString base = QDir::cleanPath(FileOps::localPath(folder)) + QLatin1Char('/');
-    QList<QUrl> entries;
-    entries.reserve(names->size());
-    for (const QString& name : *names)
-        entries.append(FileUrl::of(base + name));
+    return childUrls(folder, *names);
+}
+
+std::expected<QList<QUrl>, Failure> FoldStore::everyVisibleEntry(const QUrl& folder)
+{
+    if (!FileOps::isLocal(folder))
+        return std::unexpected(BrimcoveError::notAFolder(FileUrls::lastComponent(folder)));
+    QList<QByteArray> undecodable;
+    auto names = readNames(folder, true, &undecodable);
+    if (!names)
+        return std::unexpected(names.error());
+    NameRules::sortInNameOrder(*names);
+    QList<QUrl> entries = childUrls(folder, *names);
+    std::sort(undecodable.begin(), undecodable.end());
+    QByteArray base = FileOps::encodedPath(folder);
+    if (!base.endsWith('/'))
+        base += '/';
+    for (const QByteArray& raw : undecodable)
+        entries.append(FileOps::urlOfEncodedPath(base + raw));
     return entries;
 }
 

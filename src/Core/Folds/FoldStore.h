@@ -26,9 +26,6 @@ struct FoldStore {
     BrimcovePaths paths;
     FileOps::RenameFunction renameFunction; // the exclusive rename
 
-    // The desktop's own trash. Asks for no resulting location.
-    static std::expected<void, PlatformError> systemTrash(const QUrl& item);
-
     // The folds in Finder order. Leaves out names beginning with "portal:", links, packages,
     // anything that is not a folder and hidden entries; an unusable root gives no folds.
     QList<Fold> folds() const;
@@ -36,6 +33,9 @@ struct FoldStore {
     // The visible entries of a folder in Finder order: no name beginning with "." or listed in
     // the folder's ".hidden" file, and no name that cannot be decoded.
     static std::expected<QList<QUrl>, Failure> visibleEntries(const QUrl& folder);
+    // The same with the entries whose names cannot be decoded (by their bytes, after the
+    // others): what emptying a fold counts and moves, so that none is trashed unasked.
+    static std::expected<QList<QUrl>, Failure> everyVisibleEntry(const QUrl& folder);
 
     // Creates a fold under the sanitised name ("Fold" when nothing is left), numbered " 2",
     // " 3", ... past anything on disk and any name that clashes with one in `avoiding`.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace
 {
@@ -24,11 +25,14 @@ std::optional<FileFacts> FileFacts::read(int directory, const char* name)
 {
     struct statx status {
     };
-    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_CTIME | STATX_BTIME;
+    const unsigned mask
+        = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_CTIME | STATX_BTIME;
     if (::statx(directory, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &status) != 0)
         return std::nullopt;
     FileFacts facts;
     facts.mode = status.stx_mode;
+    facts.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+    facts.inode = status.stx_ino;
     facts.size = static_cast<qint64>(status.stx_size);
     facts.modified = toDateTime(status.stx_mtime);
     facts.accessed = toDateTime(status.stx_atime);

@@ -11,10 +11,12 @@
 // kept to the millisecond, in UTC.
 struct FileFacts {
     mode_t mode = 0;
+    quint64 device = 0; // with the inode, which item this is
+    quint64 inode = 0;
     qint64 size = 0;
     QDateTime modified; // the content was last changed
     QDateTime accessed; // last used: the content was last read
-    QDateTime added; // added to its folder: a rename or link into a folder sets the status change time
+    QDateTime added; // added to its folder: the status change time, which a rename or link into a folder sets
     std::optional<QDateTime> created; // the birth time, when the file system reports one
 
     bool operator==(const FileFacts&) const = default;

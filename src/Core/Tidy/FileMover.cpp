@@ -6,6 +6,7 @@
 #include "Folds/FreeName.h"
 #include "Folds/NameRules.h"
 #include "Tidy/MoveReasons.h"
+#include "Tidy/MoveSteps.h"
 
 #include <QDir>
 #include <QHash>
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-constexpr int renamedAttempts = 20;
 
 // The destination with its "." and ".." segments resolved; other URLs as they are.
 QUrl resolved(const QUrl& url)
@@ -79,6 +78,7 @@ std::expected<void, BrimcoveError> FileMover::run(
 {
     if (entries.isEmpty())
         return {};
+    const auto held = journal.lock();
     // Kept as bytes: decoding is needed only when this batch moves nothing.
     const auto previous = journal.contents().value_or(std::nullopt);
     MoveJournal::Batch batch { QUuid::createUuid(), std::move(entries) };
@@ -87,6 +87,7 @@ std::expected<void, BrimcoveError> FileMover::run(
         return std::unexpected(progress.error());
 
     const auto desktopReal = FileOps::realPath(paths.desktop);
+    OpenFolders folders(paths);
     UrlMemo<bool> isDesktop;
     // Fold folders made sure of in this batch, with their identity at that moment: one that
     // still has it is the same folder and needs no second check.
@@ -102,6 +103,7 @@ std::expected<void, BrimcoveError> FileMover::run(
         }
         if (auto made = paths.ensureFoldFolder(folder); !made)
             return made;
+        folders.forget(folder);
         if (auto identity = MoveJournal::Identity::of(folder))
             ensured.insert(folder, std::move(*identity));
         return {};
@@ -119,31 +121,36 @@ std::expected<void, BrimcoveError> FileMover::run(
             report.skipped.append({ entry.source, describe(made.error()) });
             continue;
         }
-        std::optional<BrimcoveError> failure;
+        const int into = folders.destination(folder, target == Target::desktop);
+        const int from = folders.origin(entry.parentPath, entry.parentIdentity);
+        if (into < 0 || from < 0) {
+            report.skipped.append({ entry.source,
+                into >= 0                     ? MoveReasons::originChanged
+                    : target == Target::folds ? MoveReasons::notTheFold(FileUrls::lastComponent(folder))
+                                              : BrimcoveError::desktopUnavailable().description() });
+            continue;
+        }
         QSet<QString> reserved;
-        for (int renamed = 0;; ++renamed) {
-            auto moved = FileOps::moveExclusively(entry.source, entry.destination, rename);
-            if (moved)
-                break;
-            if (moved.error().kind() != BrimcoveError::Case::nameTaken || renamed == renamedAttempts) {
-                failure = moved.error();
-                break;
-            }
-            if (renamed == 0) {
+        const auto nextName = [&]() -> std::optional<QUrl> {
+            if (!hasDecodableName(entry.source))
+                return std::nullopt;
+            if (reserved.isEmpty()) {
                 for (const MoveJournal::Entry& other : std::as_const(batch.entries))
                     if (FileUrls::parent(other.destination) == folder)
                         reserved.insert(NameRules::clashForm(FileUrls::lastComponent(other.destination)));
             }
-            entry.destination = freeName(
+            return freeName(
                 folder, FileUrls::lastComponent(entry.source), FileOps::hasExtension(entry.source), reserved);
-            if (auto recorded = progress->redirected(i, entry.destination); !recorded) {
-                failure = recorded.error();
-                break;
-            }
-        }
-        if (failure) {
-            report.skipped.append({ entry.source, failure->description() });
-            stopped = failure->kind() == BrimcoveError::Case::journalUnwritable;
+        };
+        // A new name is recorded, synced, before the move under it: a crash cannot lose it.
+        const auto moved = moveWithRetries(
+            rename, placeIn(from, entry.source), into, entry.destination, nextName, [&](const QUrl& next) {
+                entry.destination = next;
+                return progress->redirected(i, next);
+            });
+        if (!moved) {
+            report.skipped.append({ entry.source, moved.error().description() });
+            stopped = moved.error().kind() == BrimcoveError::Case::journalUnwritable;
             continue;
         }
         movedAny = true;
@@ -178,16 +185,22 @@ std::expected<void, BrimcoveError> FileMover::run(
 
 std::optional<FileMover::Undoable> FileMover::undoable() const
 {
-    const auto batch = journal.undoable();
-    if (!batch || !*batch)
+    const auto stored = journal.stored();
+    return stored ? undoable(*stored) : std::nullopt;
+}
+
+std::optional<FileMover::Undoable> FileMover::undoable(const std::optional<MoveJournal::Batch>& stored)
+{
+    const auto batch = stored ? MoveJournal::undoableOf(*stored) : std::nullopt;
+    if (!batch)
         return std::nullopt;
     int count = 0;
-    for (const MoveJournal::Entry& entry : (*batch)->entries) {
+    for (const MoveJournal::Entry& entry : batch->entries) {
         const auto identity = MoveJournal::Identity::of(entry.destination);
         if (identity && identity->matches(entry.identity))
             ++count;
     }
     if (count == 0)
         return std::nullopt;
-    return Undoable { (*batch)->id, count };
+    return Undoable { batch->id, count };
 }

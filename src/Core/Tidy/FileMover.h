@@ -49,6 +49,8 @@ struct FileMover {
 
     // The last batch, when any of its items is still where the mover put it.
     std::optional<Undoable> undoable() const;
+    // The same for a batch the journal held, read earlier.
+    static std::optional<Undoable> undoable(const std::optional<MoveJournal::Batch>& stored);
 
 private:
     // Where a batch may put items: only emptying a fold may target the Desktop itself.

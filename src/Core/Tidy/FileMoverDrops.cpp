@@ -4,6 +4,7 @@
 #include "Base/UrlMemo.h"
 #include "Folds/FreeName.h"
 #include "Tidy/MoveReasons.h"
+#include "Tidy/MoveSteps.h"
 
 #include <QSet>
 
@@ -101,8 +102,10 @@ std::expected<MoveReport, BrimcoveError> FileMover::moveToDesktop(const QList<QU
             report.skipped.append({ item, MoveReasons::notInFold });
             continue;
         }
-        const QUrl chosen
-            = freeName(paths.desktop, FileUrls::lastComponent(item), FileOps::hasExtension(item), reserved);
+        // A name that cannot be decoded goes back under its own bytes, never a numbered variant.
+        const QUrl chosen = hasDecodableName(item)
+            ? freeName(paths.desktop, FileUrls::lastComponent(item), FileOps::hasExtension(item), reserved)
+            : rawChild(paths.desktop, rawName(item));
         auto entry = MoveJournal::Entry::record(item, chosen, *origin);
         if (!entry) {
             report.skipped.append({ item, MoveReasons::gone });

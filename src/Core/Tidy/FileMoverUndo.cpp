@@ -5,14 +5,13 @@
 #include "Base/UrlMemo.h"
 #include "Folds/FreeName.h"
 #include "Tidy/MoveReasons.h"
+#include "Tidy/MoveSteps.h"
 
 #include <QFileInfo>
 #include <QSet>
 
 namespace
 {
-
-constexpr int renamedAttempts = 20;
 
 // Whether the folder is a fold folder or the Desktop, on real paths.
 bool isFoldOrDesktop(const QUrl& folder, const BrimcovePaths& paths)
@@ -30,6 +29,7 @@ bool isFoldOrDesktop(const QUrl& folder, const BrimcovePaths& paths)
 
 std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
 {
+    const auto held = journal.lock(false);
     auto read = journal.undoable();
     if (!read)
         return std::unexpected(read.error());
@@ -43,6 +43,7 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
     if (!progress)
         return std::unexpected(progress.error());
 
+    OpenFolders folders(paths);
     UrlMemo<bool> putPlaces;
     UrlMemo<std::optional<MoveJournal::Origin>> origins;
     bool stopped = false;
@@ -55,7 +56,19 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
             continue;
         }
         const auto identity = MoveJournal::Identity::of(entry.destination);
-        if (!identity || !identity->matches(entry.identity)) {
+        const auto unmatched = !identity || !identity->matches(entry.identity);
+        // An undo stopped midway (killed, or the disk full) left this item back where it came from.
+        if (const auto home = MoveJournal::Identity::of(entry.source);
+            unmatched && home && home->matches(entry.identity) && entry.parentIsUnchanged()) {
+            movedBack[i] = true;
+            report.moved.append({ entry.destination, entry.source });
+            if (!progress->removed(i)) {
+                report.skipped.append({ entry.source, MoveReasons::movedBackUnrecorded });
+                stopped = true;
+            }
+            continue;
+        }
+        if (unmatched) {
             skip(FileOps::info(entry.destination) ? MoveReasons::replaced : MoveReasons::notWherePut);
             continue;
         }
@@ -69,25 +82,26 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
             continue;
         }
         const QUrl folder = FileUrls::parent(entry.source);
-        const QString name = FileUrls::lastComponent(entry.source);
-        const bool split = FileOps::hasExtension(entry.destination);
-        std::optional<BrimcoveError> failure;
-        QUrl target;
-        for (int renamed = 0;; ++renamed) {
-            QSet<QString> reserved;
-            target = freeName(folder, name, split, reserved);
-            auto moved = FileOps::moveExclusively(entry.destination, target, rename);
-            if (moved)
-                break;
-            if (moved.error().kind() != BrimcoveError::Case::nameTaken || renamed == renamedAttempts) {
-                failure = moved.error();
-                break;
-            }
-        }
-        if (failure) {
-            skip(failure->description());
+        const int from = folders.destination(FileUrls::parent(entry.destination), true);
+        const int into = folders.origin(entry.parentPath, entry.parentIdentity);
+        if (from < 0 || into < 0) {
+            skip(from < 0 ? MoveReasons::notWherePut : MoveReasons::originChanged);
             continue;
         }
+        const QString name = FileUrls::lastComponent(entry.source);
+        const bool split = FileOps::hasExtension(entry.destination);
+        const bool numbered = hasDecodableName(entry.source);
+        const auto nextName = [&]() -> std::optional<QUrl> {
+            QSet<QString> reserved;
+            return numbered ? std::optional(freeName(folder, name, split, reserved)) : std::nullopt;
+        };
+        const auto moved = moveWithRetries(
+            rename, placeIn(from, entry.destination), into, nextName().value_or(entry.source), nextName);
+        if (!moved) {
+            skip(moved.error().description());
+            continue;
+        }
+        const QUrl target = *moved;
         movedBack[i] = true;
         report.moved.append({ entry.destination, target });
         if (!progress->removed(i)) {

@@ -1,7 +1,6 @@
 #include "Tidy/MoveJournal.h"
 
-#include "Base/DurableWrite.h"
-
+#include "Base/BoundedRead.h"
 #include "Base/FileOps.h"
 #include "Base/FileUrls.h"
 
@@ -14,18 +13,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct MoveJournal::SideFile {
+struct MoveJournal::OpenFile {
     int fd;
-    explicit SideFile(int descriptor)
+    explicit OpenFile(int descriptor)
         : fd(descriptor)
     {
     }
-    SideFile(const SideFile&) = delete;
-    SideFile& operator=(const SideFile&) = delete;
-    ~SideFile() { ::close(fd); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { ::close(fd); } // for the lock file, this releases the lock
 };
 
 namespace
@@ -36,32 +36,21 @@ QString progressPath(const QString& journalPath)
     return journalPath + QStringLiteral(".progress");
 }
 
-// Writes the bytes to a new temporary file beside the target, syncs it, and renames it over
-// the target. This is the journal's own replacement, the one place a rename may replace.
-bool replaceAtomically(const QString& target, const QByteArray& bytes)
+// A file of ours beside the journal, made when missing, opened without following a link planted
+// in its place and without blocking on a fifo; only a regular file will do. -1 when that fails.
+int openOwnFile(const QString& path, int flags)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).path());
-    QByteArray temporary = QFile::encodeName(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
-        return false;
-    const bool written = DurableWrite::writeAll(fd, bytes) == 0 && ::fdatasync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
+        return -1;
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
     }
-    return DurableWrite::syncFolder(folder) == 0;
-}
-
-std::optional<QByteArray> readWhole(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return fd;
 }
 
 // One line of the side file: {"revision":"<revision>","entry":<index>, then the step.
@@ -136,6 +125,25 @@ std::expected<void, BrimcoveError> MoveJournal::Progress::removed(qsizetype inde
     return appendStep(*this, index, "\"removed\":true", false);
 }
 
+std::shared_ptr<const MoveJournal::OpenFile> MoveJournal::lock(bool makeFolder) const
+{
+    const QString path = FileOps::localPath(file);
+    if (path.isEmpty() || (makeFolder && !QDir().mkpath(QFileInfo(path).path())))
+        return nullptr;
+    const int fd = openOwnFile(path + QStringLiteral(".lock"), O_RDWR);
+    if (fd < 0)
+        return nullptr;
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_shared<const OpenFile>(fd);
+}
+
 std::expected<void, BrimcoveError> MoveJournal::save(const Batch& batch) const
 {
     if (auto begun = begin(batch); !begun)
@@ -151,12 +159,12 @@ std::expected<MoveJournal::Progress, BrimcoveError> MoveJournal::begin(const Bat
     // The side file is opened before the journal changes, so a folder that takes no new file
     // leaves the journal as it was; its old lines are cleared only once the new batch is
     // safely in place, since until then they still belong to the journal on disk.
-    const int fd
-        = ::open(QFile::encodeName(progressPath(path)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = openOwnFile(progressPath(path), O_WRONLY | O_APPEND);
     if (fd < 0)
         return std::unexpected(BrimcoveError::journalUnwritable());
-    Progress progress { std::make_shared<const SideFile>(fd), QUuid::createUuid().toString(QUuid::WithoutBraces) };
-    if (!replaceAtomically(path, encode(batch, progress.revision)) || ::ftruncate(fd, 0) != 0)
+    Progress progress { std::make_shared<const OpenFile>(fd), QUuid::createUuid().toString(QUuid::WithoutBraces) };
+    if (DurableWrite::replace(QFile::encodeName(path), encode(batch, progress.revision), steps) != 0
+        || ::ftruncate(fd, 0) != 0)
         return std::unexpected(BrimcoveError::journalUnwritable());
     return progress;
 }
@@ -166,10 +174,13 @@ std::expected<std::optional<MoveJournal::Contents>, BrimcoveError> MoveJournal::
     if (!FileOps::info(file))
         return std::nullopt;
     const QString path = FileOps::localPath(file);
-    auto journal = readWhole(path);
+    auto journal = BoundedRead::read(QFile::encodeName(path), readLimit);
     if (!journal)
         return std::unexpected(BrimcoveError::journalUnreadable());
-    return Contents { std::move(*journal), readWhole(progressPath(path)).value_or(QByteArray()) };
+    auto progress = BoundedRead::read(QFile::encodeName(progressPath(path)), readLimit);
+    if (!progress && progress.error().code != ENOENT)
+        return std::unexpected(BrimcoveError::journalUnreadable());
+    return Contents { std::move(*journal), progress.value_or(QByteArray()) };
 }
 
 std::expected<MoveJournal::Batch, BrimcoveError> MoveJournal::Contents::batch() const
@@ -195,12 +206,29 @@ std::expected<std::optional<MoveJournal::Batch>, BrimcoveError> MoveJournal::sto
     return std::move(*batch);
 }
 
-std::expected<std::optional<MoveJournal::Batch>, BrimcoveError> MoveJournal::undoable() const
+MoveJournal::Stamp MoveJournal::stamp() const
 {
-    auto read = stored();
-    if (!read || !*read)
-        return read;
-    Batch& batch = **read;
+    Stamp stamp;
+    const QString path = FileOps::localPath(file);
+    const QString paths[] = { path, progressPath(path) };
+    for (int i = 0; i < 2; ++i) {
+        struct stat status {
+        };
+        if (path.isEmpty() || ::lstat(QFile::encodeName(paths[i]).constData(), &status) != 0)
+            continue;
+        qint64* at = stamp.fields.data() + i * 6;
+        at[0] = static_cast<qint64>(status.st_dev);
+        at[1] = static_cast<qint64>(status.st_ino);
+        at[2] = static_cast<qint64>(status.st_size);
+        at[3] = static_cast<qint64>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+        at[4] = static_cast<qint64>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+        at[5] = static_cast<qint64>(status.st_mode);
+    }
+    return stamp;
+}
+
+std::optional<MoveJournal::Batch> MoveJournal::undoableOf(Batch batch)
+{
     QList<Entry> kept;
     for (Entry& entry : batch.entries) {
         if (!entry.done) {
@@ -217,5 +245,13 @@ std::expected<std::optional<MoveJournal::Batch>, BrimcoveError> MoveJournal::und
     if (kept.isEmpty())
         return std::nullopt;
     batch.entries = std::move(kept);
-    return read;
+    return batch;
+}
+
+std::expected<std::optional<MoveJournal::Batch>, BrimcoveError> MoveJournal::undoable() const
+{
+    auto read = stored();
+    if (!read || !*read)
+        return read;
+    return undoableOf(std::move(**read));
 }

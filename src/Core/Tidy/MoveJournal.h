@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/BrimcoveError.h"
+#include "Base/DurableWrite.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <array>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -32,8 +34,13 @@
 // journal's place in one rename, so a reader always sees a whole file.
 struct MoveJournal {
     QUrl file; // the journal file
+    DurableWrite::Steps steps = {}; // the system calls of a full write, for tests to fail
 
-    bool operator==(const MoveJournal&) const = default;
+    bool operator==(const MoveJournal& other) const { return file == other.file; }
+
+    // Far above the largest batch the mover writes (some 350 bytes a move); a journal or side
+    // file over it counts as damaged rather than being read into memory.
+    static constexpr qint64 readLimit = qint64(1) << 30;
 
     // Which item a file-system entry is, independent of its name. A final symbolic link is
     // the link itself.
@@ -43,10 +50,20 @@ struct MoveJournal {
         // Nanoseconds since the epoch, when the file system reports a birth time. Inode
         // numbers are reused quickly, so this tells a new file from the one that left.
         std::optional<qint64> birthTime;
+        // Where there is no birth time: the inode's generation, which changes only when the
+        // inode is reused, so a file edited in place keeps it.
+        std::optional<quint64> generation;
+        // Where neither exists, for an item that is not a folder: its size and modification
+        // time (nanoseconds since the epoch). An item edited since no longer matches.
+        std::optional<qint64> size;
+        std::optional<qint64> modified;
 
         bool operator==(const Identity&) const = default;
 
-        // The same item: volume and inode equal, and the birth times too when both are known.
+        // The same item: volume and inode equal, and the birth times too when both are known;
+        // else the generations when both are known; else size and modification time when both
+        // sides have them. An identity recorded without any of these (an older journal) is
+        // judged by volume and inode alone.
         bool matches(const Identity& other) const;
 
         // Absent when the URL is not local or nothing is at its path.
@@ -96,9 +113,9 @@ struct MoveJournal {
     // A batch being carried out: records its steps as lines appended beside the journal.
     // The side file stays open for the batch; a step fails once the file has been unlinked
     // (its folder removed or replaced), instead of writing where no reader looks.
-    struct SideFile;
+    struct OpenFile; // a descriptor closed with its last holder
     struct Progress {
-        std::shared_ptr<const SideFile> side;
+        std::shared_ptr<const OpenFile> side;
         QString revision; // of the journal write the steps belong to
 
         bool operator==(const Progress&) const = default;
@@ -122,6 +139,12 @@ struct MoveJournal {
         std::expected<Batch, BrimcoveError> batch() const;
     };
 
+    // Held while a batch or an undo runs: an exclusive lock on a file beside the journal, so that
+    // two running copies (sessions without a shared bus) never interleave one batch. Waits for
+    // the other copy's batch to end. Holds nothing when the lock file cannot be made: the
+    // journal's own writes then decide. The journal's folder is made only when `makeFolder`.
+    std::shared_ptr<const OpenFile> lock(bool makeFolder = true) const;
+
     // Writes the batch in full, synced, replacing what the journal held; its folder is made
     // when missing. The journal is as it was when this fails.
     std::expected<void, BrimcoveError> save(const Batch& batch) const;
@@ -134,6 +157,17 @@ struct MoveJournal {
 
     // The batch as it stands, unfiltered; absent when there is no journal.
     std::expected<std::optional<Batch>, BrimcoveError> stored() const;
+
+    // What tells one state of the journal and its side file from another without reading
+    // them: identity, size and times of each (all zero for a file that is absent).
+    struct Stamp {
+        std::array<qint64, 12> fields {};
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp() const;
+
+    // The undoable part of a stored batch, by the rule of `undoable()`.
+    static std::optional<Batch> undoableOf(Batch batch);
 
     // The entries that were carried out: those recorded done, and those whose item is at its
     // destination and gone from its source although their completion was not recorded (marked

@@ -3,14 +3,48 @@
 #include "Tidy/MoveJournal.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The inode generation of a regular file or folder, when the file system keeps one. The open
+// never blocks, follows no link and must find the inode that was described.
+std::optional<quint64> generationOf(const QByteArray& path, quint64 inode)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {
+    };
+    long version = 0;
+    const bool known
+        = ::fstat(fd, &status) == 0 && status.st_ino == inode && ::ioctl(fd, FS_IOC_GETVERSION, &version) == 0;
+    ::close(fd);
+    if (!known)
+        return std::nullopt;
+    return static_cast<quint64>(static_cast<unsigned long>(version));
+}
+
+} // namespace
 
 bool MoveJournal::Identity::matches(const Identity& other) const
 {
     if (volume != other.volume || inode != other.inode)
         return false;
-    return !birthTime || !other.birthTime || *birthTime == *other.birthTime;
+    if (birthTime && other.birthTime)
+        return *birthTime == *other.birthTime;
+    if (generation && other.generation)
+        return *generation == *other.generation;
+    if (birthTime || other.birthTime || generation || other.generation)
+        return true;
+    if (size && other.size && modified && other.modified)
+        return *size == *other.size && *modified == *other.modified;
+    return true;
 }
 
 std::optional<MoveJournal::Identity> MoveJournal::Identity::of(const QUrl& url)
@@ -20,7 +54,8 @@ std::optional<MoveJournal::Identity> MoveJournal::Identity::of(const QUrl& url)
         return std::nullopt;
     struct statx status {
     };
-    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO | STATX_BTIME, &status)
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+            STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &status)
         != 0)
         return std::nullopt;
     Identity identity;
@@ -28,8 +63,18 @@ std::optional<MoveJournal::Identity> MoveJournal::Identity::of(const QUrl& url)
     identity.volume = QStringLiteral("device ")
         + QString::number(static_cast<quint64>(makedev(status.stx_dev_major, status.stx_dev_minor)));
     identity.inode = status.stx_ino;
-    if (status.stx_mask & STATX_BTIME)
+    if (status.stx_mask & STATX_BTIME) {
         identity.birthTime = static_cast<qint64>(status.stx_btime.tv_sec) * 1'000'000'000 + status.stx_btime.tv_nsec;
+        return identity;
+    }
+    const bool folder = S_ISDIR(status.stx_mode);
+    if (folder || S_ISREG(status.stx_mode))
+        identity.generation = generationOf(path, status.stx_ino);
+    if (!identity.generation && !folder) {
+        // A folder's size and time change with what it holds: it keeps volume and inode only.
+        identity.size = static_cast<qint64>(status.stx_size);
+        identity.modified = static_cast<qint64>(status.stx_mtime.tv_sec) * 1'000'000'000 + status.stx_mtime.tv_nsec;
+    }
     return identity;
 }
 

@@ -7,7 +7,8 @@
 
 // The journal file: {"id": UUID, "entries": [...], "revision": text}; every entry
 // {"source", "destination", "identity", "parentPath", "parentIdentity", "done"}; an identity
-// {"volume", "inode"} and, when known, "birthTime". Keys not listed are ignored on reading.
+// {"volume", "inode"} and, when known, "birthTime", else "generation", else
+// "size" and "modified". Keys not listed are ignored on reading.
 
 namespace
 {
@@ -48,10 +49,16 @@ void appendIdentity(std::string& out, const MoveJournal::Identity& identity)
     appendString(out, identity.volume.toUtf8());
     out += ",\"inode\":";
     out += std::to_string(identity.inode);
-    if (identity.birthTime) {
-        out += ",\"birthTime\":";
-        out += std::to_string(*identity.birthTime);
-    }
+    const auto optional = [&](const char* key, const auto& value) {
+        if (value) {
+            out += key;
+            out += std::to_string(*value);
+        }
+    };
+    optional(",\"birthTime\":", identity.birthTime);
+    optional(",\"generation\":", identity.generation);
+    optional(",\"size\":", identity.size);
+    optional(",\"modified\":", identity.modified);
     out += '}';
 }
 
@@ -71,16 +78,18 @@ public:
     }
     bool number_integer(std::int64_t value)
     {
-        if (at(Place::identity, Field::birthTime) || at(Place::parentIdentity, Field::birthTime))
-            m_identity.birthTime = value;
+        if (std::optional<qint64>* slot = signedSlot())
+            *slot = value;
         return scalar();
     }
     bool number_unsigned(std::uint64_t value)
     {
-        if (at(Place::identity, Field::birthTime) || at(Place::parentIdentity, Field::birthTime))
-            m_identity.birthTime = static_cast<qint64>(value);
-        else if (at(Place::identity, Field::inode) || at(Place::parentIdentity, Field::inode))
+        if (std::optional<qint64>* slot = signedSlot())
+            *slot = static_cast<qint64>(value);
+        else if (inIdentity(Field::inode))
             m_identity.inode = value;
+        else if (inIdentity(Field::generation))
+            m_identity.generation = value;
         return scalar();
     }
     bool number_float(double, const std::string&) { return scalar(); }
@@ -157,13 +166,19 @@ private:
         done,
         volume,
         inode,
-        birthTime
+        birthTime,
+        generation,
+        size,
+        modified
     };
 
     struct PendingIdentity {
         std::optional<QString> volume;
         std::optional<quint64> inode;
         std::optional<qint64> birthTime;
+        std::optional<quint64> generation;
+        std::optional<qint64> size;
+        std::optional<qint64> modified;
     };
     struct PendingEntry {
         std::optional<QString> source;
@@ -187,7 +202,8 @@ private:
             { Place::entry, "parentPath", Field::parentPath },
             { Place::entry, "parentIdentity", Field::parentIdentity }, { Place::entry, "done", Field::done },
             { Place::identity, "volume", Field::volume }, { Place::identity, "inode", Field::inode },
-            { Place::identity, "birthTime", Field::birthTime } };
+            { Place::identity, "birthTime", Field::birthTime }, { Place::identity, "generation", Field::generation },
+            { Place::identity, "size", Field::size }, { Place::identity, "modified", Field::modified } };
         if (place == Place::parentIdentity)
             place = Place::identity;
         for (const Known& k : known)
@@ -199,6 +215,17 @@ private:
     bool at(Place place, Field field) const
     {
         return m_field == field && !m_places.empty() && m_places.back() == place;
+    }
+
+    bool inIdentity(Field field) const { return at(Place::identity, field) || at(Place::parentIdentity, field); }
+
+    // Where a signed number of the current key is kept, when it is one the journal names.
+    std::optional<qint64>* signedSlot()
+    {
+        return inIdentity(Field::birthTime) ? &m_identity.birthTime
+            : inIdentity(Field::size)       ? &m_identity.size
+            : inIdentity(Field::modified)   ? &m_identity.modified
+                                            : nullptr;
     }
 
     // Where a string value of the current key is kept, when it is one the journal names.
@@ -263,6 +290,15 @@ private:
         case Field::birthTime:
             m_identity.birthTime.reset();
             break;
+        case Field::generation:
+            m_identity.generation.reset();
+            break;
+        case Field::size:
+            m_identity.size.reset();
+            break;
+        case Field::modified:
+            m_identity.modified.reset();
+            break;
         }
     }
 
@@ -311,7 +347,8 @@ private:
     {
         if (!m_identity.volume || !m_identity.inode)
             return std::nullopt;
-        return MoveJournal::Identity { std::move(*m_identity.volume), *m_identity.inode, m_identity.birthTime };
+        return MoveJournal::Identity { std::move(*m_identity.volume), *m_identity.inode, m_identity.birthTime,
+            m_identity.generation, m_identity.size, m_identity.modified };
     }
 
     static std::optional<QUrl> urlFrom(const std::optional<QString>& text)

@@ -6,12 +6,14 @@
 #include "Base/TextHash.h"
 #include "Folds/HiddenList.h"
 #include "Folds/NameRules.h"
+#include "Tidy/DesktopArrivals.h"
 #include "Tidy/FileCategory.h"
 #include "Tidy/FileFacts.h"
 #include "Tidy/FileTags.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -112,6 +115,41 @@ public:
     const QString& name(qsizetype fold) const { return m_names[fold]; }
     qsizetype sweep() const { return m_needles.size(); }
     qsizetype of(FileCategory category) const { return sweep() + 1 + static_cast<qsizetype>(category); }
+
+    // Names each fold as the folder of the same clash form already in the folds root does
+    // ("images" for the category "Images"), so that no case variant is made beside it.
+    void adoptExisting(const QString& foldsRoot)
+    {
+        const QByteArray path = QFile::encodeName(foldsRoot);
+        const int directory = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0)
+            return;
+        const std::unique_ptr<const int, void (*)(const int*)> closer(
+            &directory, [](const int* open) { ::close(*open); });
+        const auto names = DirectoryNames::raw(directory);
+        if (!names)
+            return;
+        QHash<QString, QString> existing;
+        for (const QByteArray& raw : *names) {
+            struct stat status {
+            };
+            const auto name = FileOps::decodedName(raw.constData());
+            if (!name || name->startsWith(QLatin1Char('.'))
+                || ::fstatat(directory, raw.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode))
+                continue;
+            const QString form = NameRules::clashForm(*name);
+            // Of several variants, the first in order; a folder of the exact name keeps it below.
+            if (const auto known = existing.constFind(form); known == existing.cend() || *name < *known)
+                existing.insert(form, *name);
+        }
+        for (QString& name : m_names) {
+            if (name.isEmpty())
+                continue;
+            const auto found = existing.constFind(NameRules::clashForm(name));
+            if (found != existing.cend() && !QFileInfo::exists(foldsRoot + QLatin1Char('/') + name))
+                name = *found;
+        }
+    }
 
 private:
     QList<QString> m_names;
@@ -291,17 +329,21 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
 
     // The cheap tests run first; the outcome is the same as choosing the fold first, since
     // choosing reads nothing but the name, the tags and the dates.
-    const PlanFolds folds(rules);
+    PlanFolds folds(rules);
+    folds.adoptExisting(FileOps::localPath(paths.foldsRoot()));
     FileCategories::Memo categories;
     const QByteArray desktopPrefix = desktopPath.endsWith('/') ? desktopPath : desktopPath + '/';
+    // A rename, a tag or a change of permissions of an old file does not make it new.
+    DesktopArrivals arrivals(FileOps::localPath(paths.support) + QStringLiteral("/desktop-arrivals.json"));
     QList<Candidate> candidates;
     candidates.reserve(entries.size());
     for (const Entry& entry : entries) {
         if (!movableName(entry.name) || hidden.contains(entry.raw) || downloading.contains(entry.name))
             continue;
-        const auto facts = FileFacts::read(desktopFd, entry.raw.constData());
+        auto facts = FileFacts::read(desktopFd, entry.raw.constData());
         if (!facts || !facts->isRegularFile())
             continue;
+        facts->added = arrivals.added(facts->device, facts->inode, facts->added);
         if (addedAfter && !isNew(facts->added, facts->created, *addedAfter))
             continue;
         LazyTags tags(folds.tagsNeeded() ? desktopPrefix + entry.raw : QByteArray());
@@ -309,6 +351,8 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
         if (const auto fold = chooseFold(rules, folds, name, *facts, tags, categories, now))
             candidates.append({ std::move(name), *fold });
     }
+
+    arrivals.save();
 
     // Only the names that move are put in order: sort keys are the dearest step per name, so
     // they come from the thread's store, which keeps them from one plan to the next.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -171,6 +173,7 @@ TEST_F(PreferencesDomainTest, ADamagedFileIsMovedAsideAndDefaultsApply)
         { "not an object", false, "[1, 2]" },
         { "number beyond double range", false, R"({"a": 1e400})" },
         { "empty", false, "" },
+        { "nested too deep", false, R"({"a":)" + QByteArray(1000, '[') + QByteArray(1000, ']') + "}" },
     };
     for (const auto& c : cases) {
         QDir(QFileInfo(file()).path()).removeRecursively();
@@ -235,6 +238,33 @@ TEST_F(PreferencesDomainTest, AFileThatCannotBeReadIsNeverOverwritten)
     EXPECT_TRUE(
         stored.error().text.startsWith(QStringLiteral("The preferences file “test.domain.json” could not be read:")));
     EXPECT_TRUE(QFileInfo(file()).isDir());
+}
+
+TEST_F(PreferencesDomainTest, AFifoAtThePathIsSetAsideWithoutWaitingForIt)
+{
+    QDir().mkpath(QFileInfo(file()).path());
+    ASSERT_EQ(::mkfifo(qPrintable(file()), 0600), 0);
+    LogSink log;
+    PreferencesDomain domain(file()); // would block forever on a reading open
+    EXPECT_TRUE(domain.keys().isEmpty());
+    ASSERT_TRUE(domain.set(QStringLiteral("a"), true));
+    EXPECT_TRUE(QFileInfo(file()).isFile());
+    EXPECT_EQ(folderEntries().size(), 2); // the file and the fifo set aside
+}
+
+TEST_F(PreferencesDomainTest, ALinkedFileIsWrittenWhereItLies)
+{
+    // A dotfile setup: the preferences file is a link into another folder.
+    const QString kept = home() + QStringLiteral("/dotfiles/prefs.json");
+    writeFile(kept, R"({"a": true})");
+    QDir().mkpath(QFileInfo(file()).path());
+    ASSERT_TRUE(QFile::link(kept, file()));
+    PreferencesDomain domain(file());
+    EXPECT_TRUE(domain.boolValue(QStringLiteral("a")));
+    ASSERT_TRUE(domain.set(QStringLiteral("b"), true));
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+    EXPECT_TRUE(PreferencesDomain(kept).boolValue(QStringLiteral("b")));
+    EXPECT_EQ(QDir(QFileInfo(kept).path()).entryList(QDir::Files | QDir::Hidden), QStringList { "prefs.json" });
 }
 
 TEST_F(PreferencesDomainTest, AReaderSeesTheOldFileOrTheNewOneWhole)

@@ -1,4 +1,5 @@
 #include "Folds/FoldStore.h"
+#include "Base/FileUrls.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 
@@ -151,6 +152,28 @@ TEST_F(FoldStoreTest, VisibleEntryUrlsAreTheLocalFileUrlsOfTheirPaths)
         for (const QUrl& entry : listed)
             EXPECT_EQ(entry.toString(), QUrl::fromLocalFile(entry.toLocalFile()).toString());
     }
+}
+
+TEST_F(FoldStoreTest, EntryUrlsAreTheFolderUrlWithTheNameAppended)
+{
+    // The root folder: no "//name" (a host) may come of it.
+    const auto atRoot = FoldStore::visibleEntries(QUrl::fromLocalFile(QStringLiteral("/")));
+    ASSERT_TRUE(atRoot);
+    ASSERT_FALSE(atRoot->isEmpty());
+    for (const QUrl& entry : *atRoot) {
+        EXPECT_TRUE(entry.host().isEmpty()) << entry.toString().toStdString();
+        EXPECT_EQ(entry.path().count(QLatin1Char('/')), 1) << entry.toString().toStdString();
+    }
+    // A folder given with "..": its items are named below it as given, as renaming answers them.
+    tree().build(QStringLiteral("Work/a.txt\nOther/"));
+    const QUrl given = foldUrl(QStringLiteral("Other/../Work"));
+    const Fold work { given, std::nullopt, QStringLiteral("Work") };
+    const auto entries = FoldStore::visibleEntries(given);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(*entries, QList<QUrl> { FileUrls::appending(given, QStringLiteral("a.txt")) });
+    const auto renamed = store().renameItem(entries->first(), work, QStringLiteral("b.txt"));
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(FoldStore::visibleEntries(given).value(), QList<QUrl> { *renamed });
 }
 
 TEST_F(FoldStoreTest, VisibleEntriesFailWithACompleteSentence)
@@ -318,7 +341,12 @@ TEST_F(FoldStoreTest, TrashReportsEachItemThatStayedInOrder)
     const auto trashItem = [&](const QUrl& item) -> std::expected<void, PlatformError> {
         if (item == three)
             return std::unexpected(PlatformError { EACCES, refusal });
-        return FoldStore::systemTrash(item);
+        // A stand-in trash: the desktop's own is a service above this layer.
+        QDir().mkpath(root() + QStringLiteral("/Trash"));
+        if (FileOps::exclusiveRename(FileOps::localPath(item), root() + QStringLiteral("/Trash/") + item.fileName())
+            != 0)
+            return std::unexpected(PlatformError { ENOENT, QStringLiteral("gone") });
+        return {};
     };
 
     const auto skipped = store().trash({ one, two, three }, fold(QStringLiteral("Work")), trashItem);
@@ -327,10 +355,9 @@ TEST_F(FoldStoreTest, TrashReportsEachItemThatStayedInOrder)
         (QList<MoveReport::Skipped> { { two, QStringLiteral("It is no longer in this fold.") }, { three, refusal } }));
     EXPECT_FALSE(QFile::exists(FileOps::localPath(one)));
     EXPECT_TRUE(QFile::exists(FileOps::localPath(three)));
-    QFile trashed(dataHome() + QStringLiteral("/Trash/files/one.txt"));
+    QFile trashed(root() + QStringLiteral("/Trash/one.txt"));
     ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
     EXPECT_EQ(trashed.readAll(), QByteArray("1"));
-    EXPECT_TRUE(QFile::exists(dataHome() + QStringLiteral("/Trash/info/one.txt.trashinfo")));
 }
 
 TEST_F(FoldStoreTest, TrashInAPortalOrAMissingFoldTouchesNothing)

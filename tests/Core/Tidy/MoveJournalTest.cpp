@@ -3,10 +3,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace
 {
+
+// An identity with the optional parts given.
+MoveJournal::Identity id(const QString& volume, quint64 inode, std::optional<qint64> birthTime = {},
+    std::optional<quint64> generation = {}, std::optional<qint64> size = {}, std::optional<qint64> modified = {})
+{
+    MoveJournal::Identity identity;
+    identity.volume = volume;
+    identity.inode = inode;
+    identity.birthTime = birthTime;
+    identity.generation = generation;
+    identity.size = size;
+    identity.modified = modified;
+    return identity;
+}
 
 class MoveJournalTest : public MoverTest
 {
@@ -110,7 +126,7 @@ TEST_F(MoveJournalTest, AnyJsonSpellingOfTheSameValuesReads)
     EXPECT_EQ(batch.entries[0].source, url(QStringLiteral("/tmp/a b.txt")));
     EXPECT_EQ(batch.entries[0].destination, url(QStringLiteral("/tmp/F/a b.txt")));
     EXPECT_EQ(batch.entries[0].parentPath, QStringLiteral("/tmp"));
-    EXPECT_EQ(batch.entries[0].identity, (MoveJournal::Identity { QStringLiteral("device 1"), 12, std::nullopt }));
+    EXPECT_EQ(batch.entries[0].identity, (id(QStringLiteral("device 1"), 12)));
 }
 
 TEST_F(MoveJournalTest, SaveCreatesTheFolderAndRoundTripsAwkwardPaths)
@@ -240,14 +256,73 @@ TEST_F(MoveJournalTest, IdentityIsTheItemItselfNotItsName)
         Id a, b;
         bool same;
     } cases[] = {
-        { { "device 1", 5, 100 }, { "device 1", 5, 100 }, true },
-        { { "device 1", 5, 100 }, { "device 1", 5, std::nullopt }, true },
-        { { "device 1", 5, 100 }, { "device 1", 5, 101 }, false }, // inode reused by a new file
-        { { "device 1", 5, std::nullopt }, { "device 2", 5, std::nullopt }, false },
-        { { "device 1", 5, std::nullopt }, { "device 1", 6, std::nullopt }, false },
+        { id(QStringLiteral("device 1"), 5, 100), id(QStringLiteral("device 1"), 5, 100), true },
+        { id(QStringLiteral("device 1"), 5, 100), id(QStringLiteral("device 1"), 5), true },
+        { id(QStringLiteral("device 1"), 5, 100), id(QStringLiteral("device 1"), 5, 101),
+            false }, // inode reused by a new file
+        { id(QStringLiteral("device 1"), 5), id(QStringLiteral("device 2"), 5), false },
+        { id(QStringLiteral("device 1"), 5), id(QStringLiteral("device 1"), 6), false },
+        // Without birth times: the inode's generation, which an edit in place keeps.
+        { id(QStringLiteral("device 1"), 5, std::nullopt, 7), id(QStringLiteral("device 1"), 5, std::nullopt, 7),
+            true },
+        { id(QStringLiteral("device 1"), 5, std::nullopt, 7), id(QStringLiteral("device 1"), 5, std::nullopt, 8),
+            false },
+        { id(QStringLiteral("device 1"), 5, std::nullopt, 7), id(QStringLiteral("device 1"), 5), true },
+        // Without either: size and modification time, both required to match.
+        { id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 3, 10),
+            id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 3, 10), true },
+        { id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 3, 10),
+            id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 4, 10), false },
+        { id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 3, 10),
+            id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 3, 11), false },
+        { id(QStringLiteral("device 1"), 5, std::nullopt, std::nullopt, 3, 10), id(QStringLiteral("device 1"), 5),
+            true }, // recorded before these keys existed
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.a.matches(c.b), c.same) << c.a.volume.toStdString() << c.a.inode;
+}
+
+TEST_F(MoveJournalTest, IdentityKeysWithoutBirthTimeRoundTrip)
+{
+    MoveJournal::Entry entry { url(QStringLiteral("/tmp/a")), url(QStringLiteral("/tmp/F/a")),
+        id(QStringLiteral("device 1"), 5, std::nullopt, 18446744073709551615ULL), QStringLiteral("/tmp"),
+        id(QStringLiteral("device 1"), 2, std::nullopt, std::nullopt, 3, -10), true };
+    const MoveJournal::Batch batch { QUuid::createUuid(), { entry } };
+    EXPECT_EQ(MoveJournal::decode(MoveJournal::encode(batch, QStringLiteral("r"))), batch);
+}
+
+// A file system without birth times: ext4 made with 128-byte inodes, loop-mounted.
+TEST_F(MoveJournalTest, AReusedInodeIsToldApartWithoutBirthTimes)
+{
+    const QString image = path(QStringLiteral("small.ext4"));
+    const QString mount = path(QStringLiteral("mnt"));
+    QDir().mkpath(mount);
+    const auto run = [](const QString& command) { return std::system(qPrintable(command + " >/dev/null 2>&1")); };
+    if (run(QStringLiteral("truncate -s 8M '%1' && mkfs.ext4 -q -F -I 128 '%1'").arg(image)) != 0
+        || run(QStringLiteral("mount -o loop '%1' '%2'").arg(image, mount)) != 0)
+        GTEST_SKIP() << "cannot make and mount an ext4 image here";
+    struct Unmount {
+        QString at;
+        ~Unmount() { std::system(qPrintable(QStringLiteral("umount '%1' >/dev/null 2>&1").arg(at))); }
+    } unmount { mount };
+
+    const QUrl file = url(mount + QStringLiteral("/a.txt"));
+    TreeBuilder(mount).file(QStringLiteral("a.txt"), "first");
+    const auto recorded = MoveJournal::Identity::of(file);
+    ASSERT_TRUE(recorded);
+    ASSERT_FALSE(recorded->birthTime) << "this image has birth times";
+    EXPECT_TRUE(recorded->generation);
+
+    TreeBuilder(mount).file(QStringLiteral("a.txt"), "edited in place, longer");
+    EXPECT_TRUE(MoveJournal::Identity::of(file)->matches(*recorded)) << "an edit keeps the identity";
+
+    QFile::remove(FileOps::localPath(file));
+    TreeBuilder(mount).file(QStringLiteral("b.txt"), "another file");
+    ASSERT_EQ(FileOps::exclusiveRename(mount + QStringLiteral("/b.txt"), FileOps::localPath(file)), 0);
+    const auto now = MoveJournal::Identity::of(file);
+    ASSERT_TRUE(now);
+    ASSERT_EQ(now->inode, recorded->inode) << "the test needs the inode reused";
+    EXPECT_FALSE(now->matches(*recorded));
 }
 
 TEST_F(MoveJournalTest, ParentIsUnchangedOnlyForTheSameFolder)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 
 #include <algorithm>
 #include <string>
@@ -175,13 +176,40 @@ TEST_F(TidyPlannerTest, NumbersAgainstTheFoldAndTheNamesAlreadyPlanned)
     EXPECT_EQ(lines[0], std::string("archive.tar.gz -> Invoices/archive.tar 2.gz"));
     // Doc.txt and doc.txt tie in Finder order; whichever comes first keeps its name.
     const Lines docs { lines[1], lines[2] };
-    EXPECT_TRUE(docs == Lines({ "Doc.txt -> Invoices/Doc.txt", "doc.txt -> invoices/doc 2.txt" })
-        || docs == Lines({ "doc.txt -> invoices/doc.txt", "Doc.txt -> Invoices/Doc 2.txt" }))
+    // Both rules' folds are the existing "Invoices": no case variant is made beside it.
+    EXPECT_TRUE(docs == Lines({ "Doc.txt -> Invoices/Doc.txt", "doc.txt -> Invoices/doc 2.txt" })
+        || docs == Lines({ "doc.txt -> Invoices/doc.txt", "Doc.txt -> Invoices/Doc 2.txt" }))
         << ::testing::PrintToString(docs);
     EXPECT_EQ(lines[3], std::string("IMG_1.png -> Images/IMG_1 3.png"));
     EXPECT_EQ(lines[4], std::string("IMG_2.png -> Images/IMG_2 2.png"));
     // "notes" is taken, and so is "notes 2" by a dangling link.
     EXPECT_EQ(lines[5], std::string("notes -> Images/notes 3"));
+}
+
+TEST_F(TidyPlannerTest, CategoryFoldsTakeTheSpellingOfAnExistingFold)
+{
+    TreeBuilder(desktop()).build(QStringLiteral(R"(
+        Brimcove/images/old.png
+        Brimcove/documents = a file, not a fold
+        photo.png
+        letter.txt
+    )"));
+    const Lines lines = describe(plan(categoriesOnly()));
+    EXPECT_EQ(lines, Lines({ "letter.txt -> Documents/letter.txt", "photo.png -> images/photo.png" }));
+}
+
+TEST_F(TidyPlannerTest, ARenamedOrChangedOldFileIsNotNewButOneMovedInIs)
+{
+    desk().build(QStringLiteral("old.png"));
+    const QDateTime cutOff = facts(QStringLiteral("old.png")).added;
+    EXPECT_TRUE(plan(categoriesOnly(), cutOff).isEmpty()); // seen for the first time here
+    QThread::msleep(20); // so that the changes below take a later status-change time
+    ASSERT_TRUE(QFile::rename(desktop() + QStringLiteral("/old.png"), desktop() + QStringLiteral("/renamed.png")));
+    ASSERT_EQ(::chmod(qPrintable(desktop() + QStringLiteral("/renamed.png")), 0600), 0);
+    ASSERT_GT(facts(QStringLiteral("renamed.png")).added, cutOff);
+    TreeBuilder(home()).file(QStringLiteral("elsewhere.png"));
+    ASSERT_TRUE(QFile::rename(home() + QStringLiteral("/elsewhere.png"), desktop() + QStringLiteral("/arrived.png")));
+    EXPECT_EQ(describe(plan(categoriesOnly(), cutOff)), Lines({ "arrived.png -> Images/arrived.png" }));
 }
 
 TEST_F(TidyPlannerTest, CutOffCountsFilesAddedStrictlyAfterIt)
