@@ -1,6 +1,7 @@
 #include "UI/FoldView/FoldCommands.h"
 
 #include "App/AppModel.h"
+#include "App/SettingsStore.h"
 #include "FoldView/ItemCommands.h"
 #include "Folds/FoldListing.h"
 #include "Panels/FoldBrowseState.h"

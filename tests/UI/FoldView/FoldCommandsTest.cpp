@@ -1,6 +1,7 @@
 #include "UI/FoldView/FoldCommands.h"
 #include "App/ModelFixture.h"
 #include "App/RenameCommit.h"
+#include "App/SettingsStore.h"
 #include "Panels/FoldBrowseState.h"
 #include "UI/FoldView/DesktopHandoff.h"
 
