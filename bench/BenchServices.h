@@ -17,7 +17,8 @@ inline DesktopServices inert()
         [](DesktopWatcherPort::OnChange) {
             return DesktopWatcherPort { [](const QList<QUrl>&) { return true; }, [] { return QList<QUrl>(); } };
         },
-        { [](std::uint32_t, std::uint32_t, std::uint32_t, std::function<void()>) { return std::int32_t(0); } },
+        { [](std::uint32_t, std::uint32_t, std::uint32_t, std::function<void()>) { return std::int32_t(0); },
+            std::nullopt },
         [](DesktopClickPort::OnDoubleClick) {
             return DesktopClickPort { [] {}, [] {} };
         },

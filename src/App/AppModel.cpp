@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -170,8 +171,13 @@ void AppModel::setFocusRequest(std::optional<QString> foldId)
 QStringList AppModel::problems() const
 {
     QStringList texts;
-    for (const auto* problem :
-        { &m_desktopReadError, &m_desktopWatchError, &m_foldsRootProblem, &m_autoTidy->tidyProblem() })
+    for (const auto* problem : { &m_desktopReadError, &m_desktopWatchError })
+        if (*problem)
+            texts.append(**problem);
+    for (const Fold& fold : m_folds)
+        if (const auto text = m_portalWatchErrors.constFind(fold.id()); text != m_portalWatchErrors.cend())
+            texts.append(*text);
+    for (const auto* problem : { &m_foldsRootProblem, &m_autoTidy->tidyProblem() })
         if (*problem)
             texts.append(**problem);
     return texts;
@@ -200,10 +206,13 @@ void AppModel::start()
 void AppModel::refresh()
 {
     const auto desktop = m_environment.openFolder(m_paths.desktop);
+    // The access advice fits only a refusal; a missing folder is named by the system's text.
+    const auto advice
+        = [](int code) { return code == EACCES || code == EPERM ? QLatin1Char(' ') + Words::checkAccess : QString(); };
     assignProblem(m_desktopReadError,
         desktop ? std::nullopt
                 : std::optional(QStringLiteral("Brimcove cannot read the Desktop folder: ")
-                    + desktop.error().description() + QLatin1Char(' ') + Words::checkAccess),
+                    + desktop.error().description() + advice(desktop.error().code)),
         &AppModel::desktopReadErrorChanged);
 
     const auto root = m_paths.checkFoldsRoot();
@@ -296,10 +305,26 @@ void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold
     for (const QUrl& folder : folders)
         m_listedFolders.insert(listedPath(folder));
 
+    // Folders left out of the running watch are tried again at every refresh.
     if (!m_watcher || m_watcher->watched() == folders)
         return;
-    assignProblem(m_desktopWatchError, m_watcher->watch(folders) ? std::nullopt : std::optional(watchFailure),
-        &AppModel::problemsChanged);
+    const bool all = m_watcher->watch(folders);
+    const QList<QUrl> watched = all ? folders : m_watcher->watched();
+    // The folds live inside the Desktop: any of them unwatched is the Desktop's problem; a
+    // portal elsewhere is named on its own, unless the Desktop's problem already covers all.
+    const bool desktopWatched = std::all_of(folders.cbegin(), folders.cbegin() + 2 + diskFolds.size(),
+        [&](const QUrl& folder) { return watched.contains(folder); });
+    assignProblem(
+        m_desktopWatchError, desktopWatched ? std::nullopt : std::optional(watchFailure), &AppModel::problemsChanged);
+    QMap<QString, QString> unwatched;
+    for (const Fold& portal : portals)
+        if (desktopWatched && !watched.contains(portal.url))
+            unwatched.insert(portal.id(),
+                QStringLiteral("Brimcove cannot watch the portal ") + quoted(portal.name)
+                    + QStringLiteral(", so it will not update on its own."));
+    if (ProblemText::assign(
+            m_portalWatchErrors, std::move(unwatched), [](const QString&, const QString& text) { return text; }))
+        Q_EMIT problemsChanged();
 }
 
 void AppModel::carryLayoutsAcrossRenames(const QList<Fold>& diskFolds)

@@ -125,7 +125,8 @@ public:
     const std::optional<QString>& focusRequest() const { return m_focusRequest; }
     void setFocusRequest(std::optional<QString> foldId);
     const std::optional<QString>& desktopReadError() const { return m_desktopReadError; }
-    // The Desktop read, Desktop watch, folds root and tidying problems that are set, in that order.
+    // The Desktop read, Desktop watch, portal watch (in fold order), folds root and tidying
+    // problems that are set, in that order.
     QStringList problems() const;
 
     // The icons setting read hidden after the last change or refresh.
@@ -318,6 +319,7 @@ private:
     std::optional<QString> m_focusRequest;
     std::optional<QString> m_desktopReadError;
     std::optional<QString> m_desktopWatchError;
+    QMap<QString, QString> m_portalWatchErrors; // portal's fold identifier -> why it is not watched
     std::optional<QString> m_foldsRootProblem;
     bool m_accessibilityTrusted = false;
     bool m_launchAtLogin = false;

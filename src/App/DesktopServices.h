@@ -19,9 +19,10 @@ struct DesktopWatcherPort {
     // The changed paths, and whether the listed folders must be rescanned as a whole.
     using OnChange = std::function<void(const QStringList& paths, bool rescan)>;
 
-    // Replaces whatever is watched by exactly these folders; true when that watch runs.
+    // Replaces whatever is watched by these folders; true when all of them are watched. A folder
+    // that cannot be watched is left out while the others are watched.
     std::function<bool(const QList<QUrl>& folders)> watch;
-    // The folders of the running watch; empty while none runs.
+    // The folders being watched, in the order asked; empty while none is.
     std::function<QList<QUrl>()> watched;
 };
 
@@ -34,6 +35,9 @@ struct HotKeyPort {
     std::function<std::int32_t(
         std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id, std::function<void()> action)>
         registerKey;
+    // Why this session allows no global shortcut at all; absent where it does. Then nothing is
+    // registered and every role reports it.
+    std::optional<QString> unavailable;
 };
 
 // The monitor of double-clicks on the desktop, made once when the model starts.

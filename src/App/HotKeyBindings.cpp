@@ -39,6 +39,10 @@ void HotKeyBindings::registerAll()
 {
     QMap<HotKeyRole, QString> errors = m_hotKeyErrors;
     for (const HotKeyRole role : HotKeyRoles::all) {
+        if (const auto& unavailable = m_context.hotKeys.unavailable) {
+            errors.insert(role, *unavailable);
+            continue;
+        }
         const HotKeyCombo stored = combo(role);
         if (const std::int32_t status = registerHotKey(stored, role); status != 0)
             errors.insert(role, HotKeyRules::startFailure(stored, status));
@@ -53,7 +57,9 @@ void HotKeyBindings::setHotKey(HotKeyRole role, const HotKeyCombo& newCombo)
         return;
     const HotKeyCombo previous = combo(role);
     QMap<HotKeyRole, QString> errors = m_hotKeyErrors;
-    if (const std::int32_t status = registerHotKey(newCombo, role); status == 0) {
+    if (m_context.hotKeys.unavailable)
+        errors.insert(role, *m_context.hotKeys.unavailable);
+    else if (const std::int32_t status = registerHotKey(newCombo, role); status == 0) {
         m_context.settings.setCombo(role, newCombo);
         errors.remove(role);
     } else {

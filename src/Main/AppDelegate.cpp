@@ -1,6 +1,8 @@
 #include "Main/AppDelegate.h"
 
+#include "App/SettingsStore.h"
 #include "Base/Log.h"
+#include "Platform/ExitAction.h"
 #include "Platform/SignalRelay.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
@@ -8,6 +10,8 @@
 #include "UI/HotKeyRecorderFilter.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace
 {
@@ -31,12 +35,14 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
-    // Torn down in order: first what calls into the model (the key filter, the status item and
-    // the alerts, whose replies reach it), then the model, then the start failure, a top-level
-    // dialog that has no parent to take it along.
+    ExitAction::clear();
+    // Torn down in order: first what calls into the model (the key filter, the status item, the
+    // alerts, whose replies reach it, and the updater, which reads its settings), then the model, then the start
+    // failure, a top-level dialog that has no parent to take it along.
     delete m_recorderFilter;
     delete m_statusItem;
     delete m_alerts;
+    delete m_updates;
     m_model.reset();
     delete m_startFailure;
 }
@@ -47,6 +53,11 @@ void AppDelegate::finishLaunching()
     m_icons.restoreIfOwned();
     m_widgets.restoreIfOwned();
     installSignalHandling();
+    // Qt leaves through exit() when the X connection breaks; the desktop comes back then too.
+    ExitAction::set([icons = &m_icons, widgets = &m_widgets] {
+        icons->restoreIfOwned();
+        widgets->restoreIfOwned();
+    });
     new CloseWindowKey(this);
 
     auto made = m_setup.makeModel(m_icons, m_widgets);
@@ -67,11 +78,22 @@ void AppDelegate::finishLaunching()
             .keyDown = [weak](const HotKeyCombo& combo) { return weak && weak->recorderKeyDown(combo); } },
         this);
 
+    if (m_setup.updates) {
+        // Each reader looks at the setting anew, so a change applies at the next decision.
+        SettingsStore* settings = &m_model->settings();
+        m_updates = new UpdateChecker([settings] { return settings->checkForUpdates(); },
+            [settings] { return settings->installUpdates(); }, m_setup.updates([this] { m_setup.terminate(); }), this);
+    }
+
     m_statusItem = new StatusItem(m_setup.statusItem, this);
     connect(m_statusItem, &StatusItem::clicked, this, &AppDelegate::togglePanel);
+    if (m_setup.iconHidingLimit)
+        m_statusItem->setNote(*m_setup.iconHidingLimit);
     m_statusItem->show();
     updateStatusIcon();
     m_model->start();
+    if (m_updates)
+        m_updates->start();
 }
 
 void AppDelegate::installSignalHandling()
@@ -175,6 +197,31 @@ void AppDelegate::ask(
 {
     if (m_alerts)
         m_alerts->ask(title, detail, buttons, std::move(reply));
+}
+
+void AppDelegate::bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    prepareForAlert();
+    if (!window->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::openSystemSettings(SystemSettingsPage page)
+{
+    if (const auto command = systemSettingsCommand(page, m_setup.currentDesktop);
+        command && m_setup.launch && m_setup.launch(*command))
+        return;
+    flashStatus(systemSettingsHint(page));
 }
 
 void AppDelegate::flashStatus(const QString& message)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "App/AppModel.h"
+#include "App/UpdateChecker.h"
 #include "Base/PlatformError.h"
 #include "Desktop/IconVisibility.h"
 #include "Desktop/SystemIconSetting.h"
 #include "UI/AlertDialog.h"
 #include "UI/StatusItem.h"
+#include "UI/SystemSettingsHint.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +30,8 @@ struct ShellSetup {
     PreferencesDomain* preferences = nullptr;
     // The setting that hides the desktop icons.
     SystemIconSetting desktopIcons;
+    // Why hiding the icons changes nothing on screen here; absent where it does.
+    std::optional<QString> iconHidingLimit;
     // Builds the model on the two chains; fails when the base locations cannot be located.
     ModelFactory makeModel;
     StatusItemHooks statusItem;
@@ -35,6 +39,13 @@ struct ShellSetup {
     std::function<void()> terminate;
     // Leaves the main loop at once with a status, running nothing else.
     std::function<void(int status)> exitNow;
+    // The running desktop's name list (XDG_CURRENT_DESKTOP), for its settings application.
+    QString currentDesktop;
+    // Starts a program detached, the first element naming it; false when it did not start.
+    std::function<bool(const QStringList& command)> launch;
+    // What the self-updater reaches, given the normal termination it relaunches through; without
+    // it no updater is made.
+    std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
 };
 
 // The application's spine: builds the icon chains, the model and the status item in a fixed
@@ -64,6 +75,12 @@ public:
     void ask(const QString& title, const QString& detail, const QStringList& buttons, std::function<void(int)> reply);
     // A short message in the status item, also announced.
     void flashStatus(const QString& message);
+    // Brings one of the application's windows in front of everything, first lowering raised
+    // folds; a window not yet shown comes up centred on the screen.
+    void bringToFront(QWidget* window);
+    // Opens the desktop's settings for `page` where one is known, else flashes what to do.
+    void openSystemSettings(SystemSettingsPage page);
+    void openFilesPrivacy() { openSystemSettings(SystemSettingsPage::filesAndFolders); }
     // Sets the status icon from the model's problems and icon state.
     void updateStatusIcon();
     // Creates a fold named "Untitled Fold" (or the next free name).
@@ -72,6 +89,7 @@ public:
     const IconVisibility& icons() const { return m_icons; }
     const IconVisibility& widgets() const { return m_widgets; }
     AppModel* model() const { return m_model.get(); }
+    UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
     AlertPresenter* alerts() const { return m_alerts; }
     // The alert of a failed start while it is up.
@@ -90,6 +108,7 @@ private:
     IconVisibility m_widgets;
     std::unique_ptr<AppModel> m_model;
     HotKeyRecorderFilter* m_recorderFilter = nullptr;
+    UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;

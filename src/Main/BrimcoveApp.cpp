@@ -7,16 +7,48 @@
 #include "Main/RealDesktopServices.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
+#include "Shell/CommandLine.h"
 #include "UI/DesktopNotifier.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace
+{
+
+void print(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int BrimcoveApp::main(int argc, char** argv)
 {
+    // Answered before the toolkit starts, so that they work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (CommandLine::parse(arguments)) {
+    case CommandLine::Request::help:
+        print(CommandLine::helpText());
+        return 0;
+    case CommandLine::Request::version:
+        print(CommandLine::versionText(QStringLiteral(BRIMCOVE_VERSION)));
+        return 0;
+    case CommandLine::Request::run:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimcove"));
+    QApplication::setApplicationVersion(QStringLiteral(BRIMCOVE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("global.vantro.brimcove"));
     // The status item is the permanent surface: closing a window never ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -27,9 +59,10 @@ int BrimcoveApp::main(int argc, char** argv)
     if (!claim)
         qCCritical(
             lcApp, "Running without a check for another copy: %s", logText(claim.error().description()).constData());
-    else if (*claim == SingleInstance::Claim::ownedElsewhere)
-        return 0; // the running copy was asked to show its panel
-    else if (*claim == SingleInstance::Claim::heldByStranger)
+    else if (*claim == SingleInstance::Claim::ownedElsewhere) {
+        print(CommandLine::handedOverText()); // the running copy was asked to show its panel
+        return 0;
+    } else if (*claim == SingleInstance::Claim::heldByStranger)
         return 1;
     // A copy in another session (another bus, or none) shares no bus name with this one.
     const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
@@ -39,9 +72,13 @@ int BrimcoveApp::main(int argc, char** argv)
     }
 
     DesktopNotifier notifier(bus);
+    auto desktopIcons = RealDesktopServices::desktopIcons();
+    if (desktopIcons.limit)
+        qCWarning(lcApp, "%s", logText(*desktopIcons.limit).constData());
     AppDelegate delegate({
         .preferences = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
-        .desktopIcons = RealDesktopServices::desktopIcons(),
+        .desktopIcons = std::move(desktopIcons.setting),
+        .iconHidingLimit = desktopIcons.limit,
         .makeModel =
             [](const IconVisibility& icons, const IconVisibility& widgets) {
                 return AppModel::make(AppModel::Environment::live(), RealDesktopServices::make(), icons, widgets);
@@ -49,8 +86,17 @@ int BrimcoveApp::main(int argc, char** argv)
         .statusItem = StatusItemHooks::live(&notifier),
         .terminate = [] { QCoreApplication::quit(); },
         .exitNow = [](int status) { QCoreApplication::exit(status); },
+        .currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+        .launch =
+            [](const QStringList& command) {
+                // Only the fixed programs of the desktops we know, found on PATH; no shell.
+                const QString program = QStandardPaths::findExecutable(command.first());
+                return !program.isEmpty() && QProcess::startDetached(program, command.mid(1));
+            },
+        .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);
     QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);
+    print(CommandLine::runningText(QCoreApplication::applicationPid()));
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "Base/FileOps.h"
 #include "Base/Log.h"
+#include "Base/Words.h"
 #include "Services/AccessibilityTrust.h"
 #include "Services/DesktopAppIndex.h"
 #include "Services/DesktopClickMonitor.h"
@@ -11,6 +12,7 @@
 #include "Services/FrontmostAppObserver.h"
 #include "Services/HotKeyService.h"
 #include "Services/LoginItem.h"
+#include "Services/SessionType.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +31,7 @@ namespace
     // Each port's calls share their service, which lives as long as the model keeps the port.
     DesktopWatcherPort watcher(DesktopWatcherPort::OnChange onChange)
     {
-        auto service = std::make_shared<DesktopWatcher>(std::move(onChange));
+        auto service = std::make_shared<DesktopWatcher>(std::move(onChange), Scheduler::live());
         return {
             .watch = [service](const QList<QUrl>& folders) { return service->watch(folders); },
             .watched = [service] { return service->watched(); },
@@ -38,11 +40,18 @@ namespace
 
     HotKeyPort hotKeys()
     {
+        // Grabs through XWayland would take effect only while one of our own windows has the focus.
+        if (isWaylandSession())
+            return { .registerKey = {}, .unavailable = Words::noGlobalShortcuts };
         auto service = std::make_shared<HotKeyService>();
-        return { .registerKey = [service](std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id,
-                                    std::function<void()> action) {
-            return service->registerKey(keyCode, modifiers, id, std::move(action));
-        } };
+        return {
+            .registerKey =
+                [service](
+                    std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id, std::function<void()> action) {
+                    return service->registerKey(keyCode, modifiers, id, std::move(action));
+                },
+            .unavailable = std::nullopt,
+        };
     }
 
     DesktopClickPort clickMonitor(DesktopClickPort::OnDoubleClick onDoubleClick)
@@ -93,12 +102,22 @@ DesktopServices make()
     };
 }
 
-SystemIconSetting desktopIcons()
+DesktopIcons desktopIcons()
 {
-    auto backend = DesktopIconBackends::forDesktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    const QString current = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    auto backend = DesktopIconBackends::forDesktop(current);
     if (!backend)
-        return SystemIconSetting::live();
-    return { std::move(backend->read), std::move(backend->write) };
+        return { SystemIconSetting::live(), iconHidingLimit(current) };
+    return { { std::move(backend->read), std::move(backend->write) }, std::nullopt };
+}
+
+QString iconHidingLimit(const QString& currentDesktop)
+{
+    if (currentDesktop.split(u':').contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
+        return QStringLiteral("GNOME shows no desktop icons without its desktop-icons extension, so there are none "
+                              "to hide; Brimcove only records whether they should be hidden.");
+    return QStringLiteral("This desktop offers Brimcove no setting for its desktop icons, so hiding them is only "
+                          "recorded and nothing on screen changes.");
 }
 
 std::optional<QString> applicationId(const QUrl& application, const QStringList& applicationFolders)

@@ -18,8 +18,16 @@ namespace RealDesktopServices
 DesktopServices make();
 
 // The setting that hides the desktop icons: the running desktop's own (named by
-// XDG_CURRENT_DESKTOP) where it has one, else the window-manager preference.
-SystemIconSetting desktopIcons();
+// XDG_CURRENT_DESKTOP) where it has one, else the window-manager preference, which nothing on
+// screen follows; `limit` then says so.
+struct DesktopIcons {
+    SystemIconSetting setting;
+    std::optional<QString> limit;
+};
+DesktopIcons desktopIcons();
+
+// Why hiding has no visible effect on `currentDesktop`, which has no backend.
+QString iconHidingLimit(const QString& currentDesktop);
 
 // The desktop-file ID of the application whose entry `application` is: its path below one of
 // `applicationFolders` with "/" turned into "-", else its file name, without ".desktop".

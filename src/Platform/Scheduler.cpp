@@ -10,6 +10,9 @@ Scheduler Scheduler::live()
         [](std::chrono::milliseconds delay, Task task) {
             auto* timer = new QTimer;
             timer->setSingleShot(true);
+            // A coarse timer may fire up to 5% early: a recheck meant for after the quiet
+            // interval would then find every file still settling.
+            timer->setTimerType(Qt::PreciseTimer);
             QObject::connect(timer, &QTimer::timeout, timer, [timer, task = std::move(task)] {
                 timer->deleteLater();
                 task();

@@ -1,4 +1,5 @@
 #include "Services/AccessibilityTrust.h"
+#include "Services/SessionType.h"
 
 #include <QString>
 
@@ -10,10 +11,7 @@
 
 bool isAccessibilityTrusted()
 {
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (isWaylandSession() || qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
         xcb_connect(nullptr, nullptr), &xcb_disconnect);

@@ -19,9 +19,13 @@ struct DesktopIconBackend {
 namespace DesktopIconBackends
 {
 
+// The desktop-icons extension of GNOME Shell, by its UUID.
+inline const QString desktopIconsExtension = QStringLiteral("ding@rastersoft.com");
+
 // The backend of the desktop named by XDG_CURRENT_DESKTOP (a colon-separated list): MATE,
-// Cinnamon and older GNOME through GSettings, Xfce through xfconf on `bus`. Absent for any other
-// desktop, or when the desktop's setting is not installed.
+// Cinnamon and older GNOME through GSettings, GNOME with the desktop-icons extension through
+// the shell on `bus`, Xfce through xfconf on `bus`. Absent for any other desktop, or when the
+// desktop's setting (or the extension) is not installed.
 std::optional<DesktopIconBackend> forDesktop(
     const QString& currentDesktop, const QDBusConnection& bus = QDBusConnection::sessionBus());
 
@@ -30,6 +34,9 @@ std::optional<DesktopIconBackend> forDesktop(
 std::optional<DesktopIconBackend> gsettingsShowIcons(const char* schema, const char* key);
 // Nemo's "desktop-layout" string key, where "false::false" means no desktop on any monitor.
 std::optional<DesktopIconBackend> gsettingsNemoLayout();
+// A GNOME Shell extension that draws the desktop icons: disabled while they are hidden, through
+// the shell's extensions interface on `bus`; absent when the shell does not know the extension.
+std::optional<DesktopIconBackend> shellExtension(const QDBusConnection& bus, const QString& uuid);
 // xfdesktop's icon style on the xfconf channel "xfce4-desktop", where style 0 means no icons.
 DesktopIconBackend xfconf(const QDBusConnection& bus);
 

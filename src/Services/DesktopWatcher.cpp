@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -40,17 +42,12 @@ QByteArray readAll(int fd)
 
 } // namespace
 
-DesktopWatcher::DesktopWatcher(ChangeHandler onChange, WatchTiming timing, QObject* parent)
+DesktopWatcher::DesktopWatcher(ChangeHandler onChange, Scheduler scheduler, WatchTiming timing, QObject* parent)
     : QObject(parent)
     , m_onChange(std::move(onChange))
+    , m_scheduler(std::move(scheduler))
     , m_timing(timing)
 {
-    m_batch.setSingleShot(true);
-    m_batch.setInterval(m_timing.latency);
-    connect(&m_batch, &QTimer::timeout, this, &DesktopWatcher::deliver);
-    m_retry.setInterval(m_timing.retry);
-    connect(&m_retry, &QTimer::timeout, this, &DesktopWatcher::retryMissing);
-
     // The mount table signals a priority event whenever something is mounted or unmounted.
     m_mountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (m_mountsFd >= 0) {
@@ -70,24 +67,46 @@ DesktopWatcher::~DesktopWatcher()
 
 bool DesktopWatcher::watch(const QList<QUrl>& folders)
 {
-    stop();
-    for (const QUrl& folder : folders)
-        if (!FileOps::isLocal(folder))
+    if (m_fd < 0) {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd < 0)
             return false;
-    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
-        return false;
-    for (const QUrl& folder : folders) {
-        m_roots.push_back({ QFileInfo(FileOps::localPath(folder)).absoluteFilePath() });
-        if (!attach(m_roots.back())) {
-            stop();
-            return false;
-        }
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &DesktopWatcher::readEvents);
     }
-    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &DesktopWatcher::readEvents);
-    m_watched = folders;
-    return true;
+    // Folders that stay on the list keep their watches, so no event between two lists is lost.
+    std::vector<Root> previous = std::exchange(m_roots, {});
+    m_watched.clear();
+    bool all = true;
+    for (const QUrl& folder : folders) {
+        if (!FileOps::isLocal(folder)) {
+            all = false;
+            continue;
+        }
+        const QString asked = QFileInfo(FileOps::localPath(folder)).absoluteFilePath();
+        const auto kept
+            = std::find_if(previous.begin(), previous.end(), [&](const Root& root) { return root.asked == asked; });
+        if (kept != previous.end()) {
+            m_roots.push_back(*kept);
+            kept->wd = kept->parentWd = -1;
+        } else {
+            m_roots.push_back({ asked, asked });
+            if (!attach(m_roots.back())) {
+                Root failed = m_roots.back();
+                m_roots.pop_back();
+                release(failed.wd);
+                release(failed.parentWd);
+                all = false;
+                continue;
+            }
+        }
+        m_watched.append(folder);
+    }
+    for (const Root& gone : previous) {
+        release(gone.wd);
+        release(gone.parentWd);
+    }
+    return all;
 }
 
 void DesktopWatcher::volumesChanged()
@@ -103,8 +122,10 @@ void DesktopWatcher::stop()
     m_fd = -1;
     m_roots.clear();
     m_watched.clear();
-    m_retry.stop();
-    m_batch.stop();
+    m_retry.cancel();
+    m_retryPending = false;
+    m_batch.cancel();
+    m_batchPending = false;
     m_pending.clear();
     m_pendingSet.clear();
     m_pendingRescan = false;
@@ -114,22 +135,36 @@ void DesktopWatcher::stop()
 // at once; false only when the folder exists but cannot be watched.
 bool DesktopWatcher::attach(Root& root)
 {
-    const int wd = addWatch(m_fd, root.path);
+    const int wd = addWatch(m_fd, root.asked);
     if (wd >= 0) {
         const int parentWd = std::exchange(root.parentWd, -1);
         root.wd = wd;
+        // Events name the folder as the model lists it: by its real path.
+        const QString real = QFileInfo(root.asked).canonicalFilePath();
+        root.path = real.isEmpty() ? root.asked : real;
         release(parentWd);
         return true;
     }
     if (!isMissing(errno))
         return false;
+    root.path = root.asked;
     if (root.parentWd < 0) {
-        const int parentWd = addWatch(m_fd, QFileInfo(root.path).path());
+        const int parentWd = addWatch(m_fd, QFileInfo(root.asked).path());
         root.parentWd = parentWd >= 0 ? parentWd : -1;
     }
-    if (!m_retry.isActive())
-        m_retry.start();
+    scheduleRetry();
     return true;
+}
+
+void DesktopWatcher::scheduleRetry()
+{
+    if (m_retryPending)
+        return;
+    m_retryPending = true;
+    m_retry = m_scheduler.schedule(m_timing.retry, [this] {
+        m_retryPending = false;
+        retryMissing();
+    });
 }
 
 void DesktopWatcher::detach(Root& root)
@@ -161,8 +196,8 @@ void DesktopWatcher::retryMissing()
         else
             missing = true;
     }
-    if (!missing)
-        m_retry.stop();
+    if (missing)
+        scheduleRetry();
 }
 
 void DesktopWatcher::readEvents()
@@ -211,15 +246,24 @@ void DesktopWatcher::note(const QString& path)
         m_pendingSet.insert(path);
         m_pending += path;
     }
-    if (!m_batch.isActive())
-        m_batch.start();
+    scheduleDelivery();
 }
 
 void DesktopWatcher::noteRescan()
 {
     m_pendingRescan = true;
-    if (!m_batch.isActive())
-        m_batch.start();
+    scheduleDelivery();
+}
+
+void DesktopWatcher::scheduleDelivery()
+{
+    if (m_batchPending)
+        return;
+    m_batchPending = true;
+    m_batch = m_scheduler.schedule(m_timing.latency, [this] {
+        m_batchPending = false;
+        deliver();
+    });
 }
 
 void DesktopWatcher::deliver()

@@ -75,7 +75,14 @@ void StatusItem::expire(std::uint64_t generation)
         refreshToolTip();
 }
 
+void StatusItem::setNote(const QString& note)
+{
+    m_note = note;
+    refreshToolTip();
+}
+
 void StatusItem::refreshToolTip()
 {
-    m_tray.setToolTip(m_flash.toolTip(m_state));
+    const QString tip = m_flash.toolTip(m_state);
+    m_tray.setToolTip(m_flash.showing || m_note.isEmpty() ? tip : tip + QLatin1Char('\n') + m_note);
 }

@@ -40,6 +40,9 @@ public:
     void update(const StatusIconState& state);
     // Shows `message` for statusFlashDuration; a new flash replaces it and starts over.
     void flash(const QString& message);
+    // A lasting line under the state in the tooltip (what this desktop does not allow); empty
+    // for none.
+    void setNote(const QString& note);
 
     const StatusIconState& state() const { return m_state; }
     QString toolTip() const { return m_tray.toolTip(); }
@@ -62,4 +65,5 @@ private:
     StatusIconState m_state;
     StatusFlash m_flash;
     TaskHandle m_flashEnd;
+    QString m_note;
 };

@@ -1,5 +1,9 @@
 #include "ModelFixture.h"
 
+#include "Services/DesktopWatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -70,6 +74,29 @@ TEST_F(AppModelAutoTidyTest, ANewFileMovesOnceItStayedUnchangedForTheQuietInterv
     const int renames = int(renameSources.size());
     clock.advance(30s);
     EXPECT_EQ(renameSources.size(), renames);
+}
+
+TEST_F(AppModelAutoTidyTest, ADesktopBehindASymbolicLinkIsTidiedFromTheWatchersOwnReports)
+{
+    // The Desktop is a link to a folder elsewhere; the real inotify watcher reports on the clock.
+    ASSERT_TRUE(QDir(desktop()).removeRecursively());
+    tree().folder(QStringLiteral("Elsewhere/Desk"));
+    ASSERT_TRUE(QFile::link(home() + QStringLiteral("/Elsewhere/Desk"), desktop()));
+    makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {
+        auto service = std::make_shared<DesktopWatcher>(std::move(onChange), clock.scheduler());
+        return DesktopWatcherPort { [service](const QList<QUrl>& folders) { return service->watch(folders); },
+            [service] { return service->watched(); } };
+    };
+    switchedOn();
+    EXPECT_TRUE(model->problems().isEmpty()) << qPrintable(model->problems().join(u'\n'));
+
+    desk().file(QStringLiteral("report.pdf"), "final");
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    clock.advance(500ms); // the watcher's batch: the pass sees the file and waits
+    EXPECT_FALSE(tidied(QStringLiteral("report.pdf")));
+    clock.advance(10500ms);
+    EXPECT_TRUE(tidied(QStringLiteral("report.pdf")));
 }
 
 TEST_F(AppModelAutoTidyTest, AFileStillBeingWrittenWaitsUntilItSettles)

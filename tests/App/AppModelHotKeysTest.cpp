@@ -13,6 +13,22 @@ class AppModelHotKeysTest : public ModelFixture
 {
 };
 
+TEST_F(AppModelHotKeysTest, ASessionWithoutGlobalShortcutsSaysSoForEveryRole)
+{
+    hotKeys.unavailable = QStringLiteral("This session does not allow global shortcuts.");
+    makeModel();
+    EXPECT_TRUE(hotKeys.registrations.isEmpty());
+    ASSERT_EQ(model->hotKeyErrors().size(), 7);
+    for (const QString& text : model->hotKeyErrors())
+        EXPECT_EQ(text, *hotKeys.unavailable);
+    EXPECT_TRUE(model->problems().isEmpty()) << "nothing the user can fix";
+
+    model->setHotKey(HotKeyRole::hideIcons, { keyK, controlCommand });
+    EXPECT_TRUE(hotKeys.registrations.isEmpty());
+    EXPECT_EQ(model->combo(HotKeyRole::hideIcons), (HotKeyCombo { keyH, controlCommand }));
+    EXPECT_EQ(model->hotKeyErrors().value(HotKeyRole::hideIcons), *hotKeys.unavailable);
+}
+
 TEST_F(AppModelHotKeysTest, StartRegistersEveryRoleAndReportsTheOneThatIsTaken)
 {
     hotKeys.statusByKeyCode.insert(keyH, 10);

@@ -3,6 +3,7 @@
 #include "Base/Words.h"
 #include "Folds/Portal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QSignalSpy>
@@ -89,6 +90,21 @@ TEST_F(AppModelRefreshTest, AProblemIsLoggedWhenSetOrChangedAndAgainAfterItClear
     EXPECT_EQ(logged(), 3);
 }
 
+TEST_F(AppModelRefreshTest, AMissingDesktopIsNamedWithoutAccessAdviceAndClearsWhenItAppears)
+{
+    makeModel();
+    ASSERT_TRUE(QDir(desktop()).removeRecursively());
+    model->refresh();
+    ASSERT_EQ(model->problems().size(), 1);
+    EXPECT_EQ(model->problems().first(),
+        QStringLiteral("Brimcove cannot read the Desktop folder: The folder “Desktop” could not be read: %1.")
+            .arg(QString::fromLocal8Bit(strerror(ENOENT))));
+
+    tree().folder(QStringLiteral("Desktop"));
+    model->refresh();
+    EXPECT_TRUE(model->problems().isEmpty());
+}
+
 TEST_F(AppModelRefreshTest, ProblemsKeepTheirOrder)
 {
     makeModel();
@@ -109,6 +125,39 @@ TEST_F(AppModelRefreshTest, ProblemsKeepTheirOrder)
     ASSERT_EQ(model->problems().size(), 2);
     EXPECT_TRUE(model->problems().first().startsWith(QStringLiteral("Brimcove cannot read the Desktop folder: ")));
     EXPECT_EQ(model->problems().last(), BrimcoveError::foldsRootOutsideDesktop().description());
+}
+
+TEST_F(AppModelRefreshTest, APortalThatCannotBeWatchedIsNamedAndTriedAgainAtEachRefresh)
+{
+    makeModel();
+    tree().build(QStringLiteral("Shelf/\nAttic/\nDesktop/Brimcove/Work/"));
+    watcher.unwatchable = { url(home() + QStringLiteral("/Attic")) };
+    storePortals({ portalAt(home() + QStringLiteral("/Shelf")),
+        portalAt(home() + QStringLiteral("/Attic"), QStringLiteral("Attic")) });
+    model->refresh();
+    const QString attic = QStringLiteral("Brimcove cannot watch the portal “Attic”, so it will not update on its own.");
+    EXPECT_EQ(model->problems(), QStringList { attic });
+    EXPECT_EQ(watcher.current,
+        QList<QUrl>({ url(desktop()), url(desktop() + QStringLiteral("/Brimcove")), foldUrl(QStringLiteral("Work")),
+            url(home() + QStringLiteral("/Shelf")) }))
+        << "the Desktop, the folds and the other portal stay watched";
+    EXPECT_EQ(log->errors().count(QStringLiteral("Problem: ") + attic), 1);
+
+    const int requests = int(watcher.requests.size());
+    model->refresh();
+    EXPECT_EQ(watcher.requests.size(), requests + 1) << "tried again";
+    EXPECT_EQ(log->errors().count(QStringLiteral("Problem: ") + attic), 1) << "logged once while it stays";
+    watcher.unwatchable.clear();
+    model->refresh();
+    EXPECT_TRUE(model->problems().isEmpty());
+
+    // An unwatchable fold is the Desktop's own problem.
+    watcher.unwatchable = { foldUrl(QStringLiteral("Work")) };
+    model->settings().setPortals({});
+    model->refresh();
+    EXPECT_EQ(model->problems(),
+        QStringList {
+            QStringLiteral("Brimcove cannot watch the Desktop folder, so folds will not update on their own.") });
 }
 
 TEST_F(AppModelRefreshTest, AnUnreadableFoldIsListedEmptyWithItsProblemLoggedOnce)

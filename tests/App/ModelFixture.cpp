@@ -10,8 +10,12 @@ DesktopWatcherPort FakeWatcher::port()
     return {
         [this](const QList<QUrl>& folders) {
             requests.append(folders);
-            current = succeeds ? folders : QList<QUrl>();
-            return succeeds;
+            current.clear();
+            if (succeeds)
+                for (const QUrl& folder : folders)
+                    if (!unwatchable.contains(folder))
+                        current.append(folder);
+            return current == folders;
         },
         [this] { return current; },
     };
@@ -20,17 +24,18 @@ DesktopWatcherPort FakeWatcher::port()
 HotKeyPort FakeHotKeys::port()
 {
     return { [this](std::uint32_t keyCode, std::uint32_t modifiers, std::uint32_t id, std::function<void()> action) {
-        const HotKeyCombo combo { keyCode, modifiers };
-        registrations.append({ combo, id });
-        held.remove(id);
-        actions.remove(id);
-        const std::int32_t status = statusByKeyCode.value(keyCode, 0);
-        if (status == 0) {
-            held.insert(id, combo);
-            actions.insert(id, std::move(action));
-        }
-        return status;
-    } };
+                const HotKeyCombo combo { keyCode, modifiers };
+                registrations.append({ combo, id });
+                held.remove(id);
+                actions.remove(id);
+                const std::int32_t status = statusByKeyCode.value(keyCode, 0);
+                if (status == 0) {
+                    held.insert(id, combo);
+                    actions.insert(id, std::move(action));
+                }
+                return status;
+            },
+        unavailable };
 }
 
 LoginItemPort FakeLoginItem::port()
@@ -125,6 +130,8 @@ AppModel& ModelFixture::makeModel(bool started)
     DesktopServices services {
         [this](DesktopWatcherPort::OnChange onChange) {
             ++watchersMade;
+            if (makeWatcher)
+                return makeWatcher(std::move(onChange));
             watcher.onChange = std::move(onChange);
             return watcher.port();
         },

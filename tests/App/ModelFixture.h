@@ -26,6 +26,7 @@ struct FakeWatcher {
     QList<QList<QUrl>> requests;
     QList<QUrl> current;
     bool succeeds = true;
+    QList<QUrl> unwatchable; // folders left out of every watch
     DesktopWatcherPort::OnChange onChange;
 
     DesktopWatcherPort port();
@@ -43,6 +44,7 @@ struct FakeHotKeys {
     QHash<std::uint32_t, std::int32_t> statusByKeyCode;
     QHash<std::uint32_t, HotKeyCombo> held;
     QHash<std::uint32_t, std::function<void()>> actions;
+    std::optional<QString> unavailable; // the session allows no global shortcut
 
     HotKeyPort port();
     // Presses the key that identifier `id` holds.
@@ -133,6 +135,8 @@ protected:
     QHash<QString, QString> applicationIds; // application path -> identifier
     QString executable = QStringLiteral("/home/me/build/brimcove");
     int watchersMade = 0;
+    // Makes the model's watcher in place of the fake, when set.
+    std::function<DesktopWatcherPort(DesktopWatcherPort::OnChange)> makeWatcher;
     QHash<QString, int> refusals;
     std::function<void()> afterRename; // runs after every rename the model makes
     QHash<QString, int> renameErrors; // source file name -> the error its renames fail with

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "Base/Words.h"
 #include "Desktop/SystemIconSetting.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,39 @@ TEST_F(AppDelegateTest, NewFoldFlashesTheNameItGot)
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
 }
 
+TEST_F(AppDelegateTest, SettingsPagesOpenTheDesktopsOwnSettingsElseFlashWhatToDo)
+{
+    currentDesktop = QStringLiteral("GNOME");
+    launch();
+    delegate->openSystemSettings(SystemSettingsPage::accessibility);
+    EXPECT_EQ(launched, (QList<QStringList> { { "gnome-control-center", "universal-access" } }));
+    EXPECT_TRUE(announced.isEmpty());
+
+    launchSucceeds = false; // the settings application is not installed
+    delegate->openSystemSettings(SystemSettingsPage::accessibility);
+    delegate->openFilesPrivacy();
+    EXPECT_EQ(launched.size(), 2) << "file access has no settings page to open";
+    EXPECT_EQ(announced, (QStringList { Words::accessibilityHint, Words::filesAccessHint }));
+}
+
+TEST_F(AppDelegateTest, AWindowBroughtToFrontComesUpCentredAndActive)
+{
+    launch();
+    QWidget window;
+    window.resize(300, 200);
+    delegate->bringToFront(&window);
+    EXPECT_TRUE(window.isVisible());
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within the frame's margins, which the platform adds once the window shows.
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 20);
+    EXPECT_TRUE(runUntil([&] { return window.isActiveWindow(); }));
+
+    // A window already on screen stays where it is.
+    window.move(10, 10);
+    delegate->bringToFront(&window);
+    EXPECT_EQ(window.pos(), QPoint(10, 10));
+}
+
 TEST_F(AppDelegateTest, ANewFoldThatCannotBeCreatedIsReported)
 {
     // The folds root is a file, so no fold can be made in it.
@@ -210,6 +246,13 @@ TEST_F(AppDelegateTest, TheStatusIconFollowsTheModelsProblems)
     delegate->model()->refresh();
     EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, false));
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
+}
+
+TEST_F(AppDelegateTest, ADesktopWhereHidingChangesNothingSaysSoInTheStatusItem)
+{
+    iconHidingLimit = QStringLiteral("Hiding the icons is only recorded here.");
+    launch();
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove\nHiding the icons is only recorded here.");
 }
 
 TEST_F(AppDelegateTest, TheStatusIconShowsHiddenIconsAfterTheHotKeyHidesThem)

@@ -28,6 +28,7 @@ AppDelegate& ShellFixture::makeDelegate()
         .preferences = defaults.get(),
         .desktopIcons
         = { [this] { return desktopIcons; }, [this](std::optional<bool> value) { desktopIcons = value; } },
+        .iconHidingLimit = iconHidingLimit,
         .makeModel = [this](const IconVisibility& icons,
                          const IconVisibility& widgets) -> std::expected<std::unique_ptr<AppModel>, PlatformError> {
             iconsWhenModelBuilt = desktopIcons;
@@ -55,9 +56,10 @@ AppDelegate& ShellFixture::makeDelegate()
                             [] { return QList<QUrl>(); } };
                     },
                 .hotKeys = { [this](std::uint32_t, std::uint32_t, std::uint32_t id, std::function<void()> action) {
-                    hotKeys.insert(id, std::move(action));
-                    return std::int32_t(0);
-                } },
+                                hotKeys.insert(id, std::move(action));
+                                return std::int32_t(0);
+                            },
+                    std::nullopt },
                 .makeClickMonitor =
                     [](DesktopClickPort::OnDoubleClick) {
                         return DesktopClickPort { [] {}, [] {} };
@@ -81,6 +83,13 @@ AppDelegate& ShellFixture::makeDelegate()
         .statusItem = { flashClock.scheduler(), [this](const QString& message) { announced.append(message); } },
         .terminate = [this] { ++terminations; },
         .exitNow = [this](int status) { exits.append(status); },
+        .currentDesktop = currentDesktop,
+        .launch =
+            [this](const QStringList& command) {
+                launched.append(command);
+                return launchSucceeds;
+            },
+        .updates = updates,
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));
     return *delegate;

@@ -29,6 +29,7 @@ protected:
 
     // The desktop icon setting the icons chain writes: absent, true (hidden) or false.
     std::optional<bool> desktopIcons;
+    std::optional<QString> iconHidingLimit;
     // The icon value at the moment the model was built.
     std::optional<std::optional<bool>> iconsWhenModelBuilt;
     // When set, building the model fails with it.
@@ -41,11 +42,17 @@ protected:
     // How often the model asked whether desktop clicks can be observed.
     int permissionReads = 0;
 
+    // The updater's setup when the test wants one; it receives the delegate's termination.
+    std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
+
     std::unique_ptr<PreferencesDomain> defaults;
     FakeScheduler clock;
     QStringList announced;
     FakeScheduler flashClock; // the status item's
     int terminations = 0;
+    QString currentDesktop;
+    QList<QStringList> launched; // every command the delegate started
+    bool launchSucceeds = true;
     QList<int> exits;
     std::unique_ptr<LogSink> log;
     std::unique_ptr<AppDelegate> delegate;

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -66,9 +67,21 @@ protected:
     QString home() const { return m_home.path(); }
 
     // `extra` is added to the environment, after the test's isolation.
-    QProcess& startProgram(const QProcessEnvironment& extra = {})
+    QProcess& startProgram(const QStringList& arguments = {}, const QProcessEnvironment& extra = {})
     {
         auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = this->environment();
+        environment.insert(extra);
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(QStringLiteral(BRIMCOVE_BINARY), arguments);
+        m_programs.push_back(std::move(process));
+        return *m_programs.back();
+    }
+
+    // The program's environment: its own home, bus, display and platform.
+    QProcessEnvironment environment() const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The X keyboard library strndup()s counted, unterminated names, which strict string
         // checks take for an overflow before the program's own code runs.
@@ -87,12 +100,7 @@ protected:
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(extra);
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(QStringLiteral(BRIMCOVE_BINARY), QStringList());
-        m_programs.push_back(std::move(process));
-        return *m_programs.back();
+        return environment;
     }
 
     bool ownsBusName()
@@ -128,6 +136,26 @@ protected:
         }
         std::free(tree);
         return found;
+    }
+
+    // Presses Control-Super-H, the default hot key that hides the icons, until the icons read
+    // hidden: a press before the program holds the key reaches nobody. (Probing with a grab of
+    // our own could take the key from the program just as it registers.)
+    void hideIconsByHotKey(QProcess& program) { hideIconsByHotKey(program, client()); }
+    void hideIconsByHotKey(QProcess& program, XClient& x)
+    {
+        ASSERT_TRUE(runUntil([&] {
+            for (const uint32_t key : { controlL, superL, uint32_t('h') })
+                x.key(key, true);
+            for (const uint32_t key : { uint32_t('h'), superL, controlL })
+                x.key(key, false);
+            return runUntil([&] { return iconsRead(true); }, std::chrono::seconds(1));
+        })) << program.readAllStandardError().toStdString();
+    }
+
+    bool iconsRead(bool hidden) const
+    {
+        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(hidden);
     }
 
     // The resident memory of a process in bytes, 0 when it cannot be read.
@@ -173,28 +201,84 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 
     QProcess& second = startProgram();
     EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(second.readAllStandardOutput().contains("handed over"));
+    EXPECT_TRUE(first.readAllStandardOutput().startsWith("Brimcove is running"));
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    // Control-Super-H, the default hot key that hides the icons, once the program holds it.
-    ASSERT_TRUE(runUntil([&] {
-        const int grabbed = client().grabKey('h', xControlSuper);
-        if (grabbed == 0)
-            xcb_ungrab_key(client().get(), client().keycode('h'), client().root(), xControlSuper);
-        return grabbed == 10;
-    })) << first.readAllStandardError().toStdString();
-    for (const uint32_t key : { controlL, superL, uint32_t('h') })
-        client().key(key, true);
-    for (const uint32_t key : { uint32_t('h'), superL, controlL })
-        client().key(key, false);
-    ASSERT_TRUE(runUntil([&] {
-        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(true);
-    })) << first.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(first));
     EXPECT_EQ(domain("global.vantro.brimcove")->string("iconVisibility.priorValue"), "false");
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(first)) << first.readAllStandardError().toStdString();
     EXPECT_EQ(domain("com.apple.WindowManager")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
+}
+
+TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithoutADisplay)
+{
+    const struct {
+        const char* option;
+        const char* printed;
+    } cases[] = { { "--help", "Usage: brimcove" }, { "-h", "Usage: brimcove" }, { "--version", "Brimcove " } };
+    for (const auto& c : cases) {
+        QProcess program;
+        QProcessEnvironment environment = this->environment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(BRIMCOVE_BINARY), { QString::fromLatin1(c.option) });
+        EXPECT_TRUE(exitedWithZero(program)) << c.option << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.printed)) << c.option;
+        EXPECT_FALSE(ownsBusName()) << "it ran";
+    }
+}
+
+TEST_F(ProgramTest, LosingTheXServerPutsTheIconsBackOnTheWayOut)
+{
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(program));
+
+    killServer();
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program outlived its display";
+    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"))
+        << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
+}
+
+TEST_F(ProgramTest, TheRunScriptStoppedByControlCPutsTheIconsBackAndExitsZero)
+{
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        QProcess script;
+        QProcessEnvironment environment = this->environment();
+        environment.remove(QStringLiteral("DISPLAY")); // the script starts its own
+        environment.insert(QStringLiteral("BRIMCOVE_BINARY"), QStringLiteral(BRIMCOVE_BINARY));
+        script.setProcessEnvironment(environment);
+        // A process group of its own, as a terminal gives a command it runs.
+        script.setChildProcessModifier([] { ::setpgid(0, 0); });
+        script.start(QStringLiteral("bash"), { QStringLiteral(BRIMCOVE_SOURCE_DIR "/scripts/run") });
+        ASSERT_TRUE(script.waitForStarted());
+        QByteArray output;
+        QByteArray display;
+        ASSERT_TRUE(runUntil([&] {
+            script.waitForReadyRead(50);
+            output += script.readAllStandardOutput();
+            const qsizetype at = output.indexOf("run: virtual display ");
+            const qsizetype end = output.indexOf('\n', at);
+            if (at >= 0 && end > at)
+                display = output.mid(at + 21, end - at - 21);
+            return !display.isEmpty();
+        })) << output.toStdString()
+            << script.readAllStandardError().toStdString();
+        XClient x(display);
+        ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(script, x));
+
+        ::kill(-static_cast<pid_t>(script.processId()), SIGINT); // Control-C
+        EXPECT_TRUE(exitedWithZero(script)) << script.readAllStandardError().toStdString();
+        EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
+        EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
+    }
 }
 
 TEST_F(ProgramTest, EntriesThatAreNoPlainFilesNeitherHangTheStartNorFillMemory)
@@ -224,12 +308,12 @@ TEST_F(ProgramTest, EntriesThatAreNoPlainFilesNeitherHangTheStartNorFillMemory)
     QProcessEnvironment extra;
     extra.insert(QStringLiteral("XDG_DATA_DIRS"), home() + "/system");
     extra.insert(QStringLiteral("XDG_CONFIG_DIRS"), home() + "/xdg");
-    QProcess& first = startProgram(extra);
+    QProcess& first = startProgram({}, extra);
     ASSERT_TRUE(first.waitForStarted());
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
     // The start runs at the first pass of the main loop, long before a second copy is up: that
     // copy's call is answered only once the start has finished and the main loop runs again.
-    QProcess& second = startProgram(extra);
+    QProcess& second = startProgram({}, extra);
     EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,10 +1,13 @@
 #include "Services/DesktopWatcher.h"
 #include "Base/FileOps.h"
 #include "Support/EventLoopWait.h"
+#include "Support/FakeScheduler.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSet>
 
 #include <sched.h>
@@ -20,6 +23,7 @@ struct Report {
     bool rescan;
 };
 
+// The kernel's events arrive through the event loop; batches and retries wait on a fake clock.
 class DesktopWatcherTest : public TempHome
 {
 protected:
@@ -29,35 +33,59 @@ protected:
             [this](const QStringList& paths, bool rescan) {
                 reports.push_back({ paths, rescan });
             },
-            timing);
+            clock.scheduler(), timing);
     }
+    // Reads the events the kernel already holds, without moving the clock.
+    static void drain()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Reads what is there, then lets one batch interval pass on the clock.
+    void deliver()
+    {
+        drain();
+        clock.advance(500ms);
+    }
+    // For what the kernel reports on its own time (mounts): reads and delivers until it came.
     bool waitFor(const std::function<bool(const Report&)>& wanted)
     {
-        return runUntil([&] { return std::any_of(reports.begin(), reports.end(), wanted); });
+        return runUntil([&] {
+            deliver();
+            return std::any_of(reports.begin(), reports.end(), wanted);
+        });
     }
     static std::function<bool(const Report&)> mentions(const QString& path)
     {
         return [path](const Report& r) { return r.paths.contains(path); };
     }
     static bool isRescan(const Report& r) { return r.rescan; }
+    bool anyMentions(const QString& path) const { return std::any_of(reports.begin(), reports.end(), mentions(path)); }
+    bool anyRescan() const { return std::any_of(reports.begin(), reports.end(), isRescan); }
 
+    FakeScheduler clock;
     std::vector<Report> reports;
 };
 
-TEST_F(DesktopWatcherTest, OneSavedFileGivesOneReport)
+TEST_F(DesktopWatcherTest, OneSavedFileGivesOneReportAfterTheLatency)
 {
     auto watcher = makeWatcher();
     ASSERT_TRUE(watcher->watch({ url(desktop()) }));
     EXPECT_EQ(watcher->watched(), QList<QUrl> { url(desktop()) });
     TreeBuilder(desktop()).file(QStringLiteral("note.txt"), "saved");
-    ASSERT_TRUE(waitFor(mentions(desktop() + QStringLiteral("/note.txt"))));
-    runFor(1500ms);
+    drain();
+    clock.advance(499ms);
+    EXPECT_TRUE(reports.empty());
+    clock.advance(1ms);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_FALSE(reports[0].rescan);
     EXPECT_EQ(reports[0].paths, QStringList { desktop() + QStringLiteral("/note.txt") });
+    deliver();
+    clock.advance(10s);
+    EXPECT_EQ(reports.size(), 1u);
 }
 
-TEST_F(DesktopWatcherTest, BurstsArriveInFewBatches)
+TEST_F(DesktopWatcherTest, ABurstArrivesAsOneBatch)
 {
     auto watcher = makeWatcher();
     ASSERT_TRUE(watcher->watch({ url(desktop()) }));
@@ -65,16 +93,27 @@ TEST_F(DesktopWatcherTest, BurstsArriveInFewBatches)
     constexpr int count = 5000;
     for (int i = 0; i < count; ++i)
         desk.file(QStringLiteral("file %1.txt").arg(i));
-    QSet<QString> seen;
-    const auto complete = [&] {
-        for (const Report& r : reports)
-            for (const QString& p : r.paths)
-                seen.insert(p);
-        return seen.size() >= count || std::any_of(reports.begin(), reports.end(), isRescan);
-    };
-    ASSERT_TRUE(runUntil(complete));
-    runFor(1500ms);
-    EXPECT_LE(reports.size(), 3u);
+    deliver();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].rescan || QSet<QString>(reports[0].paths.begin(), reports[0].paths.end()).size() == count);
+    deliver();
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(DesktopWatcherTest, FoldersBehindSymbolicLinksReportTheirRealPaths)
+{
+    const TreeBuilder top(root());
+    top.folder(QStringLiteral("real/Desktop"));
+    const QString real = path(QStringLiteral("real/Desktop"));
+    const QString linked = path(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    auto watcher = makeWatcher();
+    ASSERT_TRUE(watcher->watch({ url(linked) }));
+    EXPECT_EQ(watcher->watched(), QList<QUrl> { url(linked) });
+    top.file(QStringLiteral("real/Desktop/new.txt"));
+    deliver();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].paths, QStringList { real + QStringLiteral("/new.txt") });
 }
 
 TEST_F(DesktopWatcherTest, WatchedFolderRenamedAwayAndBack)
@@ -87,17 +126,19 @@ TEST_F(DesktopWatcherTest, WatchedFolderRenamedAwayAndBack)
     ASSERT_TRUE(watcher->watch({ url(portal) }));
 
     ASSERT_EQ(FileOps::exclusiveRename(portal, away), 0);
-    ASSERT_TRUE(waitFor(isRescan));
+    deliver();
+    ASSERT_TRUE(anyRescan());
     desk.file(QStringLiteral("Away/moved.txt"));
-    runFor(1s);
-    for (const Report& r : reports)
-        EXPECT_FALSE(r.paths.contains(away + QStringLiteral("/moved.txt"))) << "the moved folder is no longer watched";
+    deliver();
+    EXPECT_FALSE(anyMentions(away + QStringLiteral("/moved.txt"))) << "the moved folder is no longer watched";
 
     reports.clear();
     ASSERT_EQ(FileOps::exclusiveRename(away, portal), 0);
-    ASSERT_TRUE(waitFor(isRescan)) << "the folder's return asks for a rescan";
+    deliver();
+    ASSERT_TRUE(anyRescan()) << "the folder's return asks for a rescan";
     desk.file(QStringLiteral("Portal/back.txt"));
-    EXPECT_TRUE(waitFor(mentions(portal + QStringLiteral("/back.txt"))));
+    deliver();
+    EXPECT_TRUE(anyMentions(portal + QStringLiteral("/back.txt")));
 }
 
 TEST_F(DesktopWatcherTest, VanishedFolderIsRescannedAndWatchedWhenItReturns)
@@ -108,59 +149,74 @@ TEST_F(DesktopWatcherTest, VanishedFolderIsRescannedAndWatchedWhenItReturns)
     auto watcher = makeWatcher();
     ASSERT_TRUE(watcher->watch({ url(desktop()), url(fold) }));
     ASSERT_TRUE(QDir(fold).removeRecursively());
-    ASSERT_TRUE(waitFor(isRescan));
+    deliver();
+    ASSERT_TRUE(anyRescan());
     reports.clear();
     desk.folder(QStringLiteral("Fold"));
-    ASSERT_TRUE(waitFor(isRescan));
+    deliver();
+    ASSERT_TRUE(anyRescan());
     desk.file(QStringLiteral("Fold/new.txt"));
-    EXPECT_TRUE(waitFor(mentions(fold + QStringLiteral("/new.txt"))));
+    deliver();
+    EXPECT_TRUE(anyMentions(fold + QStringLiteral("/new.txt")));
 }
 
-TEST_F(DesktopWatcherTest, FolderThatAppearsLaterIsWatched)
+TEST_F(DesktopWatcherTest, FolderThatAppearsLaterIsFoundAtTheNextRetry)
 {
     const QString later = desktop() + QStringLiteral("/Brimcove/Later");
-    auto watcher = makeWatcher({ .latency = 500ms, .retry = 100ms });
+    auto watcher = makeWatcher({ .latency = 500ms, .retry = 3s });
     ASSERT_TRUE(watcher->watch({ url(desktop()), url(later) }));
     EXPECT_EQ(watcher->watched().size(), 2);
-    runFor(300ms);
+    clock.advance(10s);
     ASSERT_TRUE(reports.empty());
 
-    // Its parent is missing too, so it is found by looking again.
+    // Its parent is missing too, so only looking again finds it.
     TreeBuilder(desktop()).folder(QStringLiteral("Brimcove/Later"));
-    ASSERT_TRUE(waitFor(isRescan));
+    drain();
+    reports.clear();
+    clock.advance(3s);
+    deliver();
+    ASSERT_TRUE(anyRescan());
     TreeBuilder(later).file(QStringLiteral("inside.txt"));
-    EXPECT_TRUE(waitFor(mentions(later + QStringLiteral("/inside.txt"))));
+    deliver();
+    EXPECT_TRUE(anyMentions(later + QStringLiteral("/inside.txt")));
 }
 
-TEST_F(DesktopWatcherTest, NewListReplacesTheOld)
+TEST_F(DesktopWatcherTest, NewListReplacesTheOldAndKeepsWhatStays)
 {
     const TreeBuilder desk(desktop());
     desk.build(QStringLiteral("A/\nB/"));
     auto watcher = makeWatcher();
-    ASSERT_TRUE(watcher->watch({ url(desk.path(QStringLiteral("A"))) }));
-    ASSERT_TRUE(watcher->watch({ url(desk.path(QStringLiteral("B"))) }));
-    EXPECT_EQ(watcher->watched(), QList<QUrl> { url(desk.path(QStringLiteral("B"))) });
+    ASSERT_TRUE(watcher->watch({ url(desktop()), url(desk.path(QStringLiteral("A"))) }));
+    // An event that arrived before the list changed is still reported.
+    desk.file(QStringLiteral("early.txt"));
+    drain();
+    ASSERT_TRUE(watcher->watch({ url(desktop()), url(desk.path(QStringLiteral("B"))) }));
+    EXPECT_EQ(watcher->watched(), QList<QUrl>({ url(desktop()), url(desk.path(QStringLiteral("B"))) }));
     desk.file(QStringLiteral("A/old.txt"));
     desk.file(QStringLiteral("B/new.txt"));
-    ASSERT_TRUE(waitFor(mentions(desk.path(QStringLiteral("B/new.txt")))));
-    runFor(700ms);
-    for (const Report& r : reports)
-        EXPECT_FALSE(r.paths.contains(desk.path(QStringLiteral("A/old.txt"))));
+    deliver();
+    EXPECT_TRUE(anyMentions(desk.path(QStringLiteral("early.txt"))));
+    EXPECT_TRUE(anyMentions(desk.path(QStringLiteral("B/new.txt"))));
+    EXPECT_FALSE(anyMentions(desk.path(QStringLiteral("A/old.txt"))));
 }
 
-TEST_F(DesktopWatcherTest, RefusesWhatItCannotWatch)
+TEST_F(DesktopWatcherTest, AFolderItCannotWatchLeavesTheOthersWatched)
 {
     auto watcher = makeWatcher();
-    ASSERT_TRUE(watcher->watch({ url(desktop()) }));
     EXPECT_FALSE(watcher->watch({ url(desktop()), QUrl(QStringLiteral("file://server/share")) }));
-    EXPECT_TRUE(watcher->watched().isEmpty());
+    EXPECT_EQ(watcher->watched(), QList<QUrl> { url(desktop()) });
+    TreeBuilder(desktop()).file(QStringLiteral("still.txt"));
+    deliver();
+    EXPECT_TRUE(anyMentions(desktop() + QStringLiteral("/still.txt")));
 }
 
 TEST_F(DesktopWatcherTest, VolumeChangesAskForARescan)
 {
     auto watcher = makeWatcher();
     watcher->volumesChanged();
-    ASSERT_TRUE(waitFor(isRescan));
+    clock.advance(500ms);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].rescan);
     EXPECT_TRUE(reports[0].paths.isEmpty());
 }
 

@@ -1,6 +1,6 @@
 #include "Services/FrontmostAppObserver.h"
-#include "Support/EventLoopWait.h"
 #include "Services/AccessibilityTrust.h"
+#include "Support/EventLoopWait.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
 

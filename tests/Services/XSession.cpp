@@ -166,6 +166,13 @@ void XSession::startWindowManager()
     FAIL() << "openbox did not come up";
 }
 
+void XSession::killServer()
+{
+    m_client.reset();
+    m_server.kill();
+    m_server.waitForFinished();
+}
+
 void XSession::TearDown()
 {
     m_client.reset();

@@ -62,6 +62,8 @@ protected:
     void TearDown() override;
 
     void startWindowManager();
+    // Kills the X server under whatever runs on it, as a crash of the server would.
+    void killServer();
     QByteArray display() const { return m_display; }
     XClient& client() { return *m_client; }
 

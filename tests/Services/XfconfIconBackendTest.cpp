@@ -1,10 +1,9 @@
-#include "Support/EventLoopWait.h"
+#include "FakeBusService.h"
 #include "FakeXfconf.h"
 #include "Services/DesktopIconBackend.h"
+#include "Support/EventLoopWait.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,35 +21,12 @@ protected:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus";
-        m_thread.start();
-        m_fake.moveToThread(&m_thread);
-        m_bus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-xfconf")));
-        // Tests running side by side on one bus take turns owning the daemon's name.
-        QDBusConnectionInterface* names = m_bus->interface();
-        names->registerService(QStringLiteral("org.xfce.Xfconf"), QDBusConnectionInterface::QueueService,
-            QDBusConnectionInterface::DontAllowReplacement);
-        ASSERT_TRUE(runUntil(
-            [&] { return names->serviceOwner(QStringLiteral("org.xfce.Xfconf")).value() == m_bus->baseService(); },
-            std::chrono::seconds(60)));
-        ASSERT_TRUE(
-            m_bus->registerObject(QStringLiteral("/org/xfce/Xfconf"), &m_fake, QDBusConnection::ExportAllSlots));
-    }
-    void TearDown() override
-    {
-        if (m_bus) {
-            m_bus->unregisterObject(QStringLiteral("/org/xfce/Xfconf"));
-            m_bus->unregisterService(QStringLiteral("org.xfce.Xfconf"));
-            m_bus.reset();
-            QDBusConnection::disconnectFromBus(QStringLiteral("fake-xfconf"));
-        }
-        m_thread.quit();
-        m_thread.wait();
+        ASSERT_TRUE(m_service.serve(m_fake));
     }
 
-    QThread m_thread;
     FakeXfconf m_fake;
-    std::unique_ptr<QDBusConnection> m_bus;
+    FakeBusService m_service { QStringLiteral("org.xfce.Xfconf"), QStringLiteral("/org/xfce/Xfconf"),
+        QStringLiteral("fake-xfconf") };
 };
 
 TEST_F(XfconfIconBackendTest, HideShowAndRestoreKeepTheUsersStyle)

@@ -63,6 +63,19 @@ TEST(StatusItemTest, ASecondFlashReplacesTheFirstAndRestartsTheWait)
     EXPECT_EQ(item.toolTip(), "Brimcove, needs attention");
 }
 
+TEST(StatusItemTest, ANoteStaysUnderTheStateAndGivesWayToAFlash)
+{
+    FakeScheduler clock;
+    StatusItem item({ clock.scheduler(), {} });
+    item.setNote("Hiding is only recorded here.");
+    EXPECT_EQ(item.toolTip(), "Brimcove\nHiding is only recorded here.");
+    item.flash("Undone");
+    EXPECT_EQ(item.toolTip(), "Undone");
+    clock.advance(statusFlashDuration);
+    item.update(StatusIconState::of(false, true));
+    EXPECT_EQ(item.toolTip(), "Brimcove, desktop icons hidden\nHiding is only recorded here.");
+}
+
 TEST(StatusItemTest, AWaitThatOutlivesTheItemDoesNothing)
 {
     FakeScheduler clock;
@@ -78,6 +91,24 @@ TEST(SystemSettingsHintTest, EachPageHasItsHint)
 {
     EXPECT_EQ(systemSettingsHint(SystemSettingsPage::filesAndFolders), Words::filesAccessHint);
     EXPECT_EQ(systemSettingsHint(SystemSettingsPage::accessibility), Words::accessibilityHint);
+}
+
+TEST(SystemSettingsHintTest, AccessibilityOpensTheDesktopsOwnSettingsWhereOneIsKnown)
+{
+    const struct {
+        SystemSettingsPage page;
+        const char* desktop;
+        std::optional<QStringList> command;
+    } cases[] = {
+        { SystemSettingsPage::accessibility, "ubuntu:GNOME",
+            QStringList { "gnome-control-center", "universal-access" } },
+        { SystemSettingsPage::accessibility, "XFCE", QStringList { "xfce4-accessibility-settings" } },
+        { SystemSettingsPage::accessibility, "LXQt", std::nullopt },
+        { SystemSettingsPage::accessibility, "", std::nullopt },
+        { SystemSettingsPage::filesAndFolders, "GNOME", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(systemSettingsCommand(c.page, QString::fromLatin1(c.desktop)), c.command) << c.desktop;
 }
 
 } // namespace

@@ -21,6 +21,10 @@ inline const QString checkAccess = QStringLiteral("Check that Brimcove may acces
 // own permissions, and desktop clicks and hot keys need only an X11 session.
 inline const QString filesAccessHint = QStringLiteral("Check the folder’s permissions in your file manager");
 inline const QString accessibilityHint = QStringLiteral("Desktop clicks and hot keys need an X11 session");
+// Why no hot key can be registered in a Wayland session, which keeps global shortcuts to itself.
+inline const QString noGlobalShortcuts = QStringLiteral(
+    "This session does not allow global shortcuts: Wayland keeps them to the desktop itself. Log in to an X11 "
+    "session to use Brimcove’s hot keys.");
 // Replaces "bundle identifier": applications here are known by their desktop-file ID.
 inline const QString applicationId = QStringLiteral("application ID");
 

@@ -1,0 +1,286 @@
+#include "App/UpdateChecker.h"
+
+#include "Base/Log.h"
+#include "Services/Update/Sha256.h"
+#include "Update/BundleInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
+#include <QThreadPool>
+
+#include <gnu/libc-version.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const QString badServerResponse = QStringLiteral("The server's response was not a valid answer.");
+
+// An HTTP answer other than 200 (a redirect included) or a transfer error; none when it is fine.
+std::optional<QString> replyProblem(QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->error() != QNetworkReply::NoError && !status.isValid())
+        return reply->errorString();
+    if (!status.isValid() || status.toInt() != 200 || reply->error() != QNetworkReply::NoError)
+        return badServerResponse;
+    return std::nullopt;
+}
+
+QString libcVersion()
+{
+    return QString::fromLatin1(gnu_get_libc_version());
+}
+
+} // namespace
+
+UpdateCheckerSetup UpdateCheckerSetup::builtIn(std::function<void()> terminate)
+{
+    return {
+        UpdateOrigin::builtIn(),
+        {},
+        UpdateChecker::currentVersion(),
+        libcVersion(),
+        BundleInfo::bundleOf(QCoreApplication::applicationFilePath()),
+        AppInstaller::Environment::builtIn(),
+        Scheduler::live(),
+        [terminate = std::move(terminate)](const QString& installed) { AppInstaller::relaunch(installed, terminate); },
+    };
+}
+
+UpdateChecker::UpdateChecker(
+    Reader checkAutomatically, Reader installAutomatically, UpdateCheckerSetup setup, QObject* parent)
+    : QObject(parent)
+    , m_checkAutomatically(std::move(checkAutomatically))
+    , m_installAutomatically(std::move(installAutomatically))
+    , m_setup(std::move(setup))
+    , m_network(new QNetworkAccessManager(this))
+{
+    // Nothing is cached, and a redirect is answered as the failure it is here.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+UpdateChecker::~UpdateChecker() = default;
+
+QString UpdateChecker::currentVersion()
+{
+    static const QString version = [] {
+        const auto bundle = BundleInfo::bundleOf(QCoreApplication::applicationFilePath());
+        if (!bundle)
+            return QStringLiteral(BRIMCOVE_VERSION);
+        const auto info = BundleInfo::read(*bundle);
+        return info && info->shortVersion ? *info->shortVersion : QStringLiteral("0");
+    }();
+    return version;
+}
+
+void UpdateChecker::start()
+{
+    m_timer = m_setup.scheduler.schedule(24h, [this] { daily(); });
+    m_firstCheck = m_setup.scheduler.schedule(20s, [this] {
+        if (m_checkAutomatically())
+            QMetaObject::invokeMethod(
+                this, [this] { automaticCheck(); }, Qt::QueuedConnection);
+    });
+}
+
+void UpdateChecker::daily()
+{
+    m_timer = m_setup.scheduler.schedule(24h, [this] { daily(); });
+    if (m_checkAutomatically())
+        QMetaObject::invokeMethod(
+            this, [this] { automaticCheck(); }, Qt::QueuedConnection);
+}
+
+QNetworkReply* UpdateChecker::get(const QString& address, bool manifest)
+{
+    QNetworkRequest request { QUrl(address) };
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (manifest) {
+        request.setTransferTimeout(20000);
+        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Brimcove"));
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!m_setup.authorities.isEmpty())
+        tls.setCaCertificates(m_setup.authorities);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
+
+    QNetworkReply* reply = m_network->get(request);
+    const qint64 limit = manifest ? manifestLimit : archiveLimit;
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit)
+            reply->abort();
+    });
+    return reply;
+}
+
+void UpdateChecker::check(bool userInitiated)
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    if (userInitiated)
+        setMessage(QStringLiteral("Checking for updates…"));
+    QNetworkReply* reply = get(m_setup.origin.manifestAddress(), true);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > manifestLimit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, userInitiated] {
+        reply->deleteLater();
+        checked(reply, userInitiated);
+        Q_EMIT finished();
+    });
+}
+
+void UpdateChecker::checked(QNetworkReply* reply, bool userInitiated)
+{
+    auto problem = replyProblem(reply);
+    std::expected<UpdateManifest, QString> manifest = std::unexpected(problem.value_or(QString()));
+    if (!problem) {
+        const QByteArray body = reply->read(manifestLimit + 1);
+        manifest = body.size() > manifestLimit
+            ? std::expected<UpdateManifest, QString>(std::unexpected(QStringLiteral("The manifest is too large.")))
+            : UpdateManifest::decode(body);
+    }
+    if (!manifest) {
+        setBusy(false);
+        qCCritical(lcUpdate, "check failed: %s", logText(manifest.error()).constData());
+        if (userInitiated)
+            setMessage(QStringLiteral("Could not reach ") + m_setup.origin.host
+                + QStringLiteral(" to check for updates. Try again later."));
+        return;
+    }
+    setBusy(false);
+    const bool offered = manifest->isAcceptable(m_setup.origin)
+        && UpdateManifest::isNewer(manifest->version, m_setup.currentVersion)
+        && (!manifest->minimumSystemVersion
+            || !UpdateManifest::isNewer(*manifest->minimumSystemVersion, m_setup.systemVersion));
+    if (!offered) {
+        setAvailable(std::nullopt);
+        setMessage(userInitiated ? std::optional(
+                       QStringLiteral("Brimcove ") + m_setup.currentVersion + QStringLiteral(" is the latest version."))
+                                 : std::nullopt);
+        return;
+    }
+    setAvailable(*manifest);
+    setMessage(QStringLiteral("Brimcove ") + manifest->version + QStringLiteral(" is available."));
+    if (!userInitiated && m_installAutomatically())
+        install();
+}
+
+void UpdateChecker::install()
+{
+    if (!m_available || m_busy)
+        return;
+    const UpdateManifest manifest = *m_available;
+    setBusy(true);
+    setMessage(QStringLiteral("Downloading Brimcove ") + manifest.version + QStringLiteral("…"));
+    m_download = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/brimcove-download-XXXXXX.zip"));
+    if (!manifest.isAcceptable(m_setup.origin) || !m_download->open()) {
+        const QString text = QStringLiteral("The download could not be saved.");
+        failInstall(PlatformError { 0, text }, text, manifest);
+        Q_EMIT finished();
+        return;
+    }
+    QNetworkReply* reply = get(manifest.url, false);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        const QByteArray chunk = reply->readAll();
+        if (m_download->size() + chunk.size() > archiveLimit || m_download->write(chunk) != chunk.size())
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manifest] {
+        reply->deleteLater();
+        downloaded(reply, manifest);
+    });
+}
+
+void UpdateChecker::downloaded(QNetworkReply* reply, const UpdateManifest& manifest)
+{
+    const QByteArray rest = reply->readAll();
+    if (const auto problem = replyProblem(reply);
+        problem || m_download->write(rest) != rest.size() || !m_download->flush()) {
+        const QString text = problem.value_or(QStringLiteral("The download could not be saved."));
+        failInstall(PlatformError { 0, text }, text, manifest);
+        Q_EMIT finished();
+        return;
+    }
+    m_download->close();
+    const QString file = m_download->fileName();
+    const QString expected = manifest.sha256.toLower();
+    const QString target = m_setup.bundle.value_or(QString());
+    const AppInstaller::Environment environment = m_setup.installer;
+    QPointer<UpdateChecker> self(this);
+    QThreadPool::globalInstance()->start([self, file, expected, target, environment, manifest] {
+        std::expected<QString, AppInstaller::Error> result = std::unexpected(AppInstaller::Failure::checksum);
+        const auto digest = Sha256::ofFile(QFile::encodeName(file));
+        if (digest && QString::fromLatin1(*digest) == expected)
+            result = AppInstaller::install(file, manifest.version, target, environment);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, result, manifest] {
+                if (self)
+                    self->installed(result, manifest);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UpdateChecker::installed(const std::expected<QString, AppInstaller::Error>& result, const UpdateManifest& manifest)
+{
+    m_download.reset();
+    if (!result) {
+        const auto* failure = std::get_if<AppInstaller::Failure>(&result.error());
+        failInstall(result.error(),
+            failure ? AppInstaller::caseName(*failure) : std::get<PlatformError>(result.error()).text, manifest);
+        Q_EMIT finished();
+        return;
+    }
+    qCInfo(lcUpdate, "installed %s, relaunching", logText(manifest.version).constData());
+    m_setup.relaunch(*result);
+}
+
+void UpdateChecker::failInstall(const AppInstaller::Error& error, const QString& logged, const UpdateManifest& manifest)
+{
+    m_download.reset();
+    qCCritical(lcUpdate, "install failed: %s", logText(logged).constData());
+    setMessage(QStringLiteral("Brimcove ") + manifest.version + QStringLiteral(" could not be installed (")
+        + AppInstaller::describe(error, m_setup.origin.host) + QStringLiteral("). Try again later."));
+    setBusy(false);
+}
+
+void UpdateChecker::setAvailable(std::optional<UpdateManifest> value)
+{
+    const bool changed = value != m_available;
+    m_available = std::move(value);
+    if (changed)
+        Q_EMIT availableChanged();
+}
+
+void UpdateChecker::setBusy(bool value)
+{
+    const bool changed = value != m_busy;
+    m_busy = value;
+    if (changed)
+        Q_EMIT busyChanged();
+}
+
+void UpdateChecker::setMessage(std::optional<QString> value)
+{
+    const bool changed = value != m_message;
+    m_message = std::move(value);
+    if (changed)
+        Q_EMIT messageChanged();
+}

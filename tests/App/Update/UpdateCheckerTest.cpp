@@ -1,0 +1,281 @@
+#include "App/UpdateChecker.h"
+
+#include "Services/Update/Sha256.h"
+#include "Services/Update/UpdateFixture.h"
+#include "Support/EventLoopWait.h"
+#include "Support/FakeScheduler.h"
+#include "Support/LogSink.h"
+#include "Support/TempHome.h"
+#include "Update/BundleInfo.h"
+#include "UpdateServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+const QByteArray manifestPath = "/downloads/brimcove.json";
+
+bool logged(const LogSink& log, const QString& text)
+{
+    return std::any_of(
+        log.lines().begin(), log.lines().end(), [&](const LogSink::Line& line) { return line.message.contains(text); });
+}
+
+class UpdateCheckerTest : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        QDir().mkpath(path("tmp"));
+        QDir().mkpath(path("work"));
+        m_oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(path("tmp")));
+        bundle = path("Applications/Brimcove.app");
+        UpdateFixture::makeBundle(bundle, "1.0", BundleInfo::brimcoveIdentifier(), "old\n");
+    }
+    void TearDown() override { qputenv("TMPDIR", m_oldTemp); }
+
+    // A checker of running version 1.0 on glibc 2.36 talking to `server`.
+    std::unique_ptr<UpdateChecker> checker(UpdateServer& server)
+    {
+        UpdateCheckerSetup setup {
+            { server.serverAddress().toString(), server.serverPort() },
+            { TestCertificates::shared().authority },
+            "1.0",
+            "2.36",
+            bundle,
+            { key.publicKeys, path("work"), [](const QString&) { return true; }, {} },
+            clock.scheduler(),
+            [this](const QString& installed) { relaunched.append(installed); },
+        };
+        return std::make_unique<UpdateChecker>(
+            [this] { return checkAutomatically; }, [this] { return installAutomatically; }, std::move(setup));
+    }
+    // The manifest served for a release at the server's own archive path.
+    QByteArray manifest(UpdateServer& server, const QString& version, const QString& sha256, const QString& extra = {})
+    {
+        return QStringLiteral(R"({"version":"%1","url":"https://%2/downloads/Brimcove.zip","sha256":"%3"%4})")
+            .arg(version, server.origin(), sha256, extra)
+            .toUtf8();
+    }
+    // Serves a signed archive of `version` and the manifest that offers it.
+    void publish(UpdateServer& server, const QString& version)
+    {
+        const QString zip = path("release.zip");
+        UpdateFixture::makeSignedArchive(path("release"), zip, version, key, BundleInfo::brimcoveIdentifier(), "new\n");
+        QFile file(zip);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray archive = file.readAll();
+        server.answer("/downloads/Brimcove.zip", { 200, archive, {} });
+        server.answer(manifestPath, { 200, manifest(server, version, Sha256::of(archive).toUpper()), {} });
+    }
+    static void finish(UpdateChecker& updates, const std::function<void()>& start)
+    {
+        QSignalSpy finished(&updates, &UpdateChecker::finished);
+        start();
+        ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
+    }
+    QStringList downloads() const { return QDir(path("tmp")).entryList(QDir::Files | QDir::Hidden); }
+    QByteArray program() const
+    {
+        QFile file(bundle + "/Contents/Linux/brimcove");
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    static inline const UpdateFixture::KeyPair key = UpdateFixture::makeKey();
+    const TestCertificates& certificates = TestCertificates::shared();
+    FakeScheduler clock;
+    QString bundle;
+    bool checkAutomatically = true;
+    bool installAutomatically = false;
+    QStringList relaunched;
+
+private:
+    QByteArray m_oldTemp;
+};
+
+const QString digest = QString(64, QLatin1Char('a'));
+
+TEST_F(UpdateCheckerTest, UserChecksSetEveryMessageOfTheTable)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    const QString unreachable = "Could not reach 127.0.0.1 to check for updates. Try again later.";
+    struct Case {
+        const char* what;
+        UpdateServer::Answer answer;
+        QString message;
+        bool offered;
+    };
+    const Case cases[] = {
+        { "newer", { 200, manifest(server, "1.1", digest), {} }, "Brimcove 1.1 is available.", true },
+        { "same", { 200, manifest(server, "1.0", digest), {} }, "Brimcove 1.0 is the latest version.", false },
+        { "needs a newer system", { 200, manifest(server, "2.0", digest, R"(,"minimumSystemVersion":"2.37")"), {} },
+            "Brimcove 1.0 is the latest version.", false },
+        { "runs on this system", { 200, manifest(server, "2.0", digest, R"(,"minimumSystemVersion":"2.36")"), {} },
+            "Brimcove 2.0 is available.", true },
+        { "download elsewhere",
+            { 200, R"({"version":"9","url":"https://elsewhere.example/b.zip","sha256":")" + digest.toUtf8() + "\"}",
+                {} },
+            "Brimcove 1.0 is the latest version.", false },
+        { "not found", { 404, "no", {} }, unreachable, false },
+        { "server error", { 500, manifest(server, "2.0", digest), {} }, unreachable, false },
+        { "not a manifest", { 200, "<html>", {} }, unreachable, false },
+        { "too large", { 200, QByteArray(UpdateChecker::manifestLimit + 1, ' '), {} }, unreachable, false },
+    };
+    for (const Case& c : cases) {
+        auto updates = checker(server);
+        server.answer(manifestPath, c.answer);
+        LogSink log;
+        QSignalSpy finished(updates.get(), &UpdateChecker::finished);
+        updates->check(true);
+        EXPECT_TRUE(updates->busy());
+        EXPECT_EQ(updates->message(), "Checking for updates…") << c.what;
+        ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); })) << c.what;
+        EXPECT_FALSE(updates->busy());
+        EXPECT_EQ(updates->message(), c.message) << c.what;
+        EXPECT_EQ(updates->available().has_value(), c.offered) << c.what;
+        EXPECT_EQ(logged(log, "check failed: "), c.message == unreachable) << c.what;
+    }
+}
+
+TEST_F(UpdateCheckerTest, AutomaticChecksTouchTheMessageOnlyWhenTheyFindSomething)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    auto updates = checker(server);
+    server.answer(manifestPath, { 200, manifest(server, "1.1", digest), {} });
+    finish(*updates, [&] { updates->check(true); });
+    ASSERT_TRUE(updates->available().has_value());
+
+    server.answer(manifestPath, { 500, "", {} });
+    finish(*updates, [&] { updates->automaticCheck(); });
+    EXPECT_EQ(updates->message(), "Brimcove 1.1 is available.");
+    EXPECT_TRUE(updates->available().has_value());
+
+    server.answer(manifestPath, { 200, manifest(server, "1.0", digest), {} });
+    finish(*updates, [&] { updates->automaticCheck(); });
+    EXPECT_EQ(updates->message(), std::nullopt);
+    EXPECT_EQ(updates->available(), std::nullopt);
+}
+
+TEST_F(UpdateCheckerTest, SendsItsUserAgentAndNeverACookie)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    auto updates = checker(server);
+    server.answer(
+        manifestPath, { 200, manifest(server, "1.0", digest), { { "Set-Cookie", "session=secret; Path=/" } } });
+    finish(*updates, [&] { updates->check(true); });
+    finish(*updates, [&] { updates->check(true); });
+    ASSERT_EQ(server.requests().size(), 2);
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.path, manifestPath);
+        EXPECT_EQ(request.headers.value("user-agent"), "Brimcove");
+        EXPECT_FALSE(request.headers.contains("cookie"));
+    }
+}
+
+TEST_F(UpdateCheckerTest, RefusesRedirectsAndUntrustedCertificates)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    UpdateServer other(certificates.leaf, certificates.leafKey, "127.0.0.2");
+    other.answer(manifestPath, { 200, manifest(server, "2.0", digest), {} });
+    server.answer(manifestPath, { 302, "", { { "Location", "https://" + other.origin().toUtf8() + manifestPath } } });
+    auto updates = checker(server);
+    finish(*updates, [&] { updates->check(true); });
+    EXPECT_EQ(updates->message(), "Could not reach 127.0.0.1 to check for updates. Try again later.");
+    EXPECT_TRUE(other.requests().isEmpty());
+
+    UpdateServer stranger(certificates.stranger, certificates.strangerKey);
+    stranger.answer(manifestPath, { 200, manifest(stranger, "2.0", digest), {} });
+    auto untrusting = checker(stranger);
+    finish(*untrusting, [&] { untrusting->check(true); });
+    EXPECT_EQ(untrusting->message(), "Could not reach 127.0.0.1 to check for updates. Try again later.");
+    EXPECT_TRUE(stranger.requests().isEmpty());
+}
+
+TEST_F(UpdateCheckerTest, AMismatchedChecksumRemovesTheDownload)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    server.answer(manifestPath, { 200, manifest(server, "2.0", digest), {} });
+    auto updates = checker(server);
+    finish(*updates, [&] { updates->check(true); });
+    LogSink log;
+    finish(*updates, [&] {
+        updates->install();
+        EXPECT_EQ(updates->message(), "Downloading Brimcove 2.0…");
+        updates->check(true);
+        EXPECT_EQ(updates->message(), "Downloading Brimcove 2.0…");
+    });
+    EXPECT_EQ(updates->message(),
+        "Brimcove 2.0 could not be installed (the download did not match its checksum). Try again later.");
+    EXPECT_TRUE(logged(log, "install failed: checksum"));
+    EXPECT_TRUE(updates->available().has_value());
+    EXPECT_FALSE(updates->busy());
+    EXPECT_EQ(downloads(), QStringList());
+    EXPECT_EQ(program(), "old\n");
+}
+
+TEST_F(UpdateCheckerTest, AnAutomaticCheckInstallsOnlyWhenAllowed)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    auto updates = checker(server);
+    finish(*updates, [&] { updates->automaticCheck(); });
+    EXPECT_TRUE(relaunched.isEmpty());
+    finish(*updates, [&] { updates->check(true); });
+    EXPECT_TRUE(relaunched.isEmpty());
+
+    installAutomatically = true;
+    LogSink log;
+    updates->automaticCheck();
+    ASSERT_TRUE(runUntil([&] { return !relaunched.isEmpty(); }));
+    EXPECT_EQ(relaunched, QStringList { bundle });
+    EXPECT_EQ(program(), "new\n");
+    EXPECT_TRUE(logged(log, "installed 2.0, relaunching"));
+    EXPECT_EQ(downloads(), QStringList());
+}
+
+TEST_F(UpdateCheckerTest, ACopyOutsideABundleCannotBeReplaced)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    bundle = path("build");
+    auto updates = checker(server);
+    finish(*updates, [&] { updates->check(true); });
+    finish(*updates, [&] { updates->install(); });
+    EXPECT_EQ(updates->message(),
+        "Brimcove 2.0 could not be installed (this copy of Brimcove cannot be replaced; "
+        "install the new version from 127.0.0.1). Try again later.");
+}
+
+TEST_F(UpdateCheckerTest, ChecksTwentySecondsAfterStartAndThenDaily)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    server.answer(manifestPath, { 200, manifest(server, "1.0", digest), {} });
+    checkAutomatically = false;
+    auto updates = checker(server);
+    updates->start();
+    clock.advance(20s);
+    runFor(50ms);
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    checkAutomatically = true;
+    clock.advance(24h - 20s - 1s);
+    runFor(50ms);
+    EXPECT_TRUE(server.requests().isEmpty());
+    clock.advance(1s);
+    ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1 && !updates->busy(); }));
+    clock.advance(24h);
+    ASSERT_TRUE(runUntil([&] { return server.requests().size() == 2; }));
+}
+
+} // namespace

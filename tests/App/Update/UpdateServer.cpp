@@ -1,0 +1,121 @@
+#include "UpdateServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void openssl(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("openssl"), arguments);
+    process.waitForFinished(30000);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+const TestCertificates& TestCertificates::shared()
+{
+    static const TestCertificates certificates = [] {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QStringList key { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes" };
+        openssl(d,
+            QStringList { "req", "-x509" } + key
+                + QStringList { "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Brimcove Test CA",
+                    "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign" });
+        openssl(d,
+            QStringList { "req" } + key
+                + QStringList { "-keyout", "leaf.key", "-out", "leaf.csr", "-subj", "/CN=127.0.0.1" });
+        QFile extensions(d + "/leaf.ext");
+        extensions.open(QIODevice::WriteOnly);
+        extensions.write("subjectAltName=IP:127.0.0.1,IP:127.0.0.2,DNS:localhost\nextendedKeyUsage=serverAuth\n"
+                         "basicConstraints=CA:FALSE\n");
+        extensions.close();
+        openssl(d,
+            { "x509", "-req", "-in", "leaf.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                "leaf.pem", "-days", "2", "-extfile", "leaf.ext" });
+        openssl(d,
+            QStringList { "req", "-x509" } + key
+                + QStringList { "-keyout", "stranger.key", "-out", "stranger.pem", "-days", "2", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
+        return TestCertificates {
+            QSslCertificate(contents(d + "/ca.pem")),
+            QSslCertificate(contents(d + "/leaf.pem")),
+            QSslKey(contents(d + "/leaf.key"), QSsl::Ec),
+            QSslCertificate(contents(d + "/stranger.pem")),
+            QSslKey(contents(d + "/stranger.key"), QSsl::Ec),
+        };
+    }();
+    return certificates;
+}
+
+UpdateServer::UpdateServer(const QSslCertificate& certificate, const QSslKey& key, const QString& address)
+    : m_certificate(certificate)
+    , m_key(key)
+{
+    EXPECT_TRUE(listen(QHostAddress(address), 0)) << errorString().toStdString();
+}
+
+QString UpdateServer::origin() const
+{
+    return serverAddress().toString() + QLatin1Char(':') + QString::number(serverPort());
+}
+
+void UpdateServer::incomingConnection(qintptr descriptor)
+{
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setLocalCertificate(m_certificate);
+    socket->setPrivateKey(m_key);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::errorOccurred, socket, [socket] { socket->disconnectFromHost(); });
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] {
+        const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+        socket->setProperty("buffer", buffer);
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0 || socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        Request request;
+        request.path = lines.value(0).split(' ').value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers[line.left(colon).toLower()] = line.mid(colon + 1).trimmed();
+        }
+        m_requests.append(request);
+        const Answer answer = m_routes.value(request.path, Answer { 404, "missing", {} });
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+        bool hasLength = false;
+        for (const auto& [name, value] : answer.headers) {
+            response += name + ": " + value + "\r\n";
+            hasLength = hasLength || name.toLower() == "content-length";
+        }
+        if (!hasLength)
+            response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        response += "Connection: close\r\n\r\n" + answer.body;
+        socket->write(response);
+        socket->disconnectFromHost();
+    });
+    socket->startServerEncryption();
+}

@@ -1,0 +1,37 @@
+#include "FakeBusService.h"
+#include "Support/EventLoopWait.h"
+
+#include <QDBusConnectionInterface>
+
+FakeBusService::FakeBusService(QString service, QString path, QString connectionName)
+    : m_service(std::move(service))
+    , m_path(std::move(path))
+    , m_connectionName(std::move(connectionName))
+{
+}
+
+FakeBusService::~FakeBusService()
+{
+    if (m_bus) {
+        m_bus->unregisterObject(m_path);
+        m_bus->unregisterService(m_service);
+        m_bus.reset();
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool FakeBusService::serve(QObject& object)
+{
+    m_thread.start();
+    object.moveToThread(&m_thread);
+    m_bus = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName));
+    QDBusConnectionInterface* names = m_bus->interface();
+    names->registerService(
+        m_service, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
+    return runUntil(
+               [&] { return names->serviceOwner(m_service).value() == m_bus->baseService(); }, std::chrono::seconds(60))
+        && m_bus->registerObject(m_path, &object, QDBusConnection::ExportAllSlots);
+}
