@@ -1,0 +1,21 @@
+#include "UI/FileIcons.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+QIcon FileIcons::forType(const QString& iconName, const QString& genericIconName, bool folder)
+{
+    static const QFileIconProvider provider;
+    const QIcon fallback = provider.icon(folder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    return QIcon::fromTheme(iconName, QIcon::fromTheme(genericIconName, fallback));
+}
+
+QIcon FileIcons::forFile(const QString& path)
+{
+    static const QMimeDatabase database;
+    if (QFileInfo(path).isDir())
+        return forType(QStringLiteral("folder"), QStringLiteral("folder"), true);
+    const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return forType(type.iconName(), type.genericIconName());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The icon of a file as the desktop's icon theme draws its type: the type's own icon, else its
+// generic one, else the toolkit's icon for files or folders. Types are found by name, never by
+// reading the file.
+namespace FileIcons
+{
+QIcon forType(const QString& iconName, const QString& genericIconName, bool folder = false);
+QIcon forFile(const QString& path);
+} // namespace FileIcons

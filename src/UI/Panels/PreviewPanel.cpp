@@ -1,0 +1,309 @@
+#include "UI/Panels/PreviewPanel.h"
+
+#include "Panels/PreviewContent.h"
+#include "Services/X11WindowSystem.h"
+#include "UI/FileIcons.h"
+
+#include <QCloseEvent>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPdfDocument>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace
+{
+QPointer<PreviewPanel> sharedPanel;
+std::optional<WindowSystem> configured;
+constexpr QSize pictureSize(960, 720);
+
+PreviewKey previewKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return PreviewKey::left;
+    case Qt::Key_Up:
+        return PreviewKey::up;
+    case Qt::Key_Right:
+        return PreviewKey::right;
+    case Qt::Key_Down:
+        return PreviewKey::down;
+    default:
+        return PreviewKey::other;
+    }
+}
+
+QImage firstPdfPage(const QString& path, QSize bounds)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+        return {};
+    const QSizeF points = document.pagePointSize(0);
+    if (points.isEmpty())
+        return {};
+    return document.render(0, points.scaled(bounds, Qt::KeepAspectRatio).toSize());
+}
+} // namespace
+
+PreviewPanel* PreviewPanel::shared()
+{
+    if (!sharedPanel)
+        sharedPanel = new PreviewPanel(configured ? *configured : X11WindowSystem::make());
+    return sharedPanel;
+}
+
+bool PreviewPanel::exists()
+{
+    return !sharedPanel.isNull();
+}
+
+void PreviewPanel::useWindowSystem(WindowSystem windows)
+{
+    configured = std::move(windows);
+}
+
+PreviewPort PreviewPanel::port()
+{
+    PreviewPort port;
+    // Fetching the preview makes it; operations that only tidy up do not.
+    port.exists = [] { return true; };
+    port.setSource = [](PreviewSource source) { shared()->setSource(std::move(source)); };
+    port.clearSource = [](const void* owner) {
+        if (sharedPanel)
+            sharedPanel->clearSource(owner);
+    };
+    port.sourceOwner = [] { return sharedPanel ? sharedPanel->sourceOwner() : nullptr; };
+    port.reload = [] { shared()->reloadData(); };
+    port.currentIndex = [] { return shared()->currentPreviewItemIndex(); };
+    port.setCurrentIndex = [](qsizetype index) { shared()->setCurrentPreviewItemIndex(index); };
+    port.makeKeyAndOrderFront = [](PreviewController candidate) { shared()->makeKeyAndOrderFront(candidate); };
+    port.orderOut = [] {
+        if (sharedPanel)
+            sharedPanel->orderOut();
+    };
+    port.isVisible = [] { return sharedPanel && sharedPanel->isVisible(); };
+    port.level = [] { return shared()->level(); };
+    port.setLevel = [](int level) { shared()->setLevel(level); };
+    port.observeResignKey
+        = [](const void* owner, std::function<void()> handler) { shared()->observeResignKey(owner, handler); };
+    return port;
+}
+
+PreviewPanel::PreviewPanel(WindowSystem windows)
+    : QWidget(nullptr, Qt::Window)
+    , m_windows(std::move(windows))
+    , m_pages(new QStackedWidget(this))
+    , m_picture(new QLabel)
+    , m_text(new QPlainTextEdit)
+    , m_cardIcon(new QLabel)
+    , m_cardFacts(new QLabel)
+{
+    setWindowTitle(tr("Preview"));
+    resize(720, 540);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_cardFacts->setTextFormat(Qt::PlainText);
+    m_cardFacts->setAlignment(Qt::AlignCenter);
+    m_cardIcon->setAlignment(Qt::AlignCenter);
+    auto* card = new QWidget;
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->addStretch();
+    cardLayout->addWidget(m_cardIcon);
+    cardLayout->addWidget(m_cardFacts);
+    cardLayout->addStretch();
+    m_pages->addWidget(m_picture);
+    m_pages->addWidget(m_text);
+    m_pages->addWidget(card);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+    // Keys reach the window first, so the steering panel gets its say before the text view.
+    m_text->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PreviewPanel::setSource(PreviewSource source)
+{
+    m_source = std::move(source);
+    m_index = 0;
+}
+
+void PreviewPanel::clearSource(const void* owner)
+{
+    if (m_source.owner == owner)
+        m_source = {};
+    if (m_controller.owner == owner)
+        m_controller = {};
+    if (m_resignOwner == owner) {
+        m_resignOwner = nullptr;
+        m_onResignKey = {};
+    }
+}
+
+void PreviewPanel::reloadData()
+{
+    const qsizetype count = m_source.count ? m_source.count() : 0;
+    m_index = std::clamp<qsizetype>(m_index, 0, std::max<qsizetype>(count - 1, 0));
+    showCurrent();
+}
+
+void PreviewPanel::setCurrentPreviewItemIndex(qsizetype index)
+{
+    m_index = index;
+    reloadData();
+}
+
+std::optional<QUrl> PreviewPanel::currentItem() const
+{
+    return m_source.itemAt ? m_source.itemAt(m_index) : std::nullopt;
+}
+
+void PreviewPanel::makeKeyAndOrderFront(PreviewController candidate)
+{
+    if (candidate.owner != m_controller.owner) {
+        endControl();
+        m_controller = std::move(candidate);
+        if (m_controller.begin)
+            m_controller.begin();
+    }
+    reloadData();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    show();
+    raise();
+    m_windows.raiseInLayer(windowHandle());
+    m_windows.makeKey(windowHandle(), 0);
+}
+
+void PreviewPanel::orderOut()
+{
+    endControl();
+    hide();
+}
+
+void PreviewPanel::endControl()
+{
+    // The old controller hands back before anything else changes hands.
+    const PreviewController old = std::exchange(m_controller, {});
+    if (old.end)
+        old.end();
+}
+
+void PreviewPanel::setLevel(int level)
+{
+    m_level = level;
+    winId();
+    m_windows.applyLevel(windowHandle(), level);
+}
+
+void PreviewPanel::observeResignKey(const void* owner, std::function<void()> handler)
+{
+    if (!handler) {
+        if (m_resignOwner == owner) {
+            m_resignOwner = nullptr;
+            m_onResignKey = {};
+        }
+        return;
+    }
+    m_resignOwner = owner;
+    m_onResignKey = std::move(handler);
+}
+
+void PreviewPanel::showCurrent()
+{
+    const std::optional<QUrl> item = currentItem();
+    if (!item) {
+        m_picture->clear();
+        m_pages->setCurrentWidget(m_picture);
+        setWindowTitle(tr("Preview"));
+        return;
+    }
+    const PreviewContent content = PreviewContent::of(*item);
+    setWindowTitle(content.name);
+    const QSize bounds = pictureSize.boundedTo(size().isEmpty() ? pictureSize : size());
+    QImage picture;
+    if (content.kind == PreviewContent::Kind::image) {
+        // The reader keeps its allocation limit; a picture is decoded only at the size shown.
+        QImageReader reader(content.path);
+        reader.setDecideFormatFromContent(true);
+        if (const QSize full = reader.size(); full.isValid())
+            reader.setScaledSize(full.scaled(bounds, Qt::KeepAspectRatio).boundedTo(full));
+        picture = reader.read();
+    } else if (content.kind == PreviewContent::Kind::pdf) {
+        picture = firstPdfPage(content.path, bounds);
+    }
+    if (!picture.isNull()) {
+        m_picture->setPixmap(QPixmap::fromImage(picture));
+        m_pages->setCurrentWidget(m_picture);
+        return;
+    }
+    if (content.kind == PreviewContent::Kind::text) {
+        m_text->setPlainText(content.text);
+        m_pages->setCurrentWidget(m_text);
+        return;
+    }
+    showCard(content);
+}
+
+void PreviewPanel::showCard(const PreviewContent& content)
+{
+    m_cardIcon->setPixmap(
+        FileIcons::forType(content.iconName, content.genericIconName, content.folder).pixmap(128, 128));
+    const QLocale locale;
+    QStringList lines { content.name, content.typeName };
+    if (content.size >= 0)
+        lines << locale.formattedDataSize(content.size);
+    if (content.modified.isValid())
+        lines << locale.toString(content.modified, QLocale::LongFormat);
+    m_cardFacts->setText(lines.join(QLatin1Char('\n')));
+    m_pages->setCurrentWidget(m_pages->widget(2));
+}
+
+void PreviewPanel::keyPressEvent(QKeyEvent* event)
+{
+    const PreviewKey key = previewKey(event->key());
+    if (m_source.handleKey && m_source.handleKey(key)) {
+        event->accept();
+        return;
+    }
+    const qsizetype count = m_source.count ? m_source.count() : 0;
+    if (key != PreviewKey::other && count > 1) {
+        const qsizetype step = key == PreviewKey::left || key == PreviewKey::up ? -1 : 1;
+        setCurrentPreviewItemIndex((m_index + step + count) % count);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Space) {
+        orderOut();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PreviewPanel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_onResignKey) {
+        const std::function<void()> handler = m_onResignKey;
+        handler();
+    }
+    QWidget::changeEvent(event);
+}
+
+void PreviewPanel::closeEvent(QCloseEvent* event)
+{
+    // Closing by the window manager is ordering out: the steering panel hands back.
+    endControl();
+    event->accept();
+}
+
+void PreviewPanel::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        m_windows.applyLevel(windowHandle(), m_level);
+    QWidget::showEvent(event);
+}

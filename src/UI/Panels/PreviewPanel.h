@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Panels/PreviewPort.h"
+#include "Panels/WindowLevel.h"
+#include "Platform/WindowSystem.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QStackedWidget;
+
+// The application's one preview window: it shows the items of the fold panel that steers it
+// (images, plain text, first pages of PDF files, otherwise a card with the item's icon, name,
+// kind, size and date), hands keys to that panel first, and stands at a level the panel sets.
+// It reads files only to draw them and never runs or opens them with another program.
+class PreviewPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Made on first use, on the window system given before (the X11 one by default).
+    static PreviewPanel* shared();
+    static bool exists();
+    static void useWindowSystem(WindowSystem windows);
+    // The shared preview as the fold panels use it; asks make it only where the panels would.
+    static PreviewPort port();
+
+    void setSource(PreviewSource source);
+    void clearSource(const void* owner);
+    const void* sourceOwner() const { return m_source.owner; }
+    void reloadData();
+    qsizetype currentPreviewItemIndex() const { return m_index; }
+    void setCurrentPreviewItemIndex(qsizetype index);
+    void makeKeyAndOrderFront(PreviewController candidate);
+    void orderOut();
+    int level() const { return m_level; }
+    void setLevel(int level);
+    void observeResignKey(const void* owner, std::function<void()> handler);
+
+    // What is shown now: the item's URL, absent when there is none.
+    std::optional<QUrl> currentItem() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    explicit PreviewPanel(WindowSystem windows);
+    void showCurrent();
+    void showCard(const struct PreviewContent& content);
+    void endControl();
+
+    WindowSystem m_windows;
+    PreviewSource m_source;
+    PreviewController m_controller;
+    const void* m_resignOwner = nullptr;
+    std::function<void()> m_onResignKey;
+    qsizetype m_index = 0;
+    int m_level = WindowLevel::normal;
+    QStackedWidget* m_pages;
+    QLabel* m_picture;
+    QPlainTextEdit* m_text;
+    QLabel* m_cardIcon;
+    QLabel* m_cardFacts;
+};

@@ -1,0 +1,92 @@
+#include "UI/Panels/PreviewPanel.h"
+#include "Support/FakeWindowSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Three items of the kinds the preview draws, in a temporary folder.
+struct Items {
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+
+    Items()
+    {
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(QColor(0xe7, 0x6f, 0x51));
+        QPainter(&picture).fillRect(160, 100, 320, 200, QColor(0x26, 0x46, 0x53));
+        picture.save(dir.filePath(QStringLiteral("Sunset.png")));
+        QFile text(dir.filePath(QStringLiteral("Notes.txt")));
+        EXPECT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Shopping\n- bread <b>not bold</b>\n- milk\n");
+        text.close();
+        QFile other(dir.filePath(QStringLiteral("Archive.bin")));
+        EXPECT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray(2048, '\0'));
+        other.close();
+        for (const char* name : { "Sunset.png", "Notes.txt", "Archive.bin" })
+            urls << QUrl::fromLocalFile(dir.filePath(QLatin1String(name)));
+    }
+};
+
+void save(QWidget& widget, const QString& name)
+{
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(widget.grab().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/") + name));
+}
+} // namespace
+
+TEST(PreviewPanel, ShowsTheSteeringPanelsItemsAndHandsControlOver)
+{
+    FakeWindowSystem ws;
+    PreviewPanel::useWindowSystem(ws.windows());
+    Items items;
+    bool handled = false;
+    int begins = 0;
+    int ends = 0;
+    int owner = 0;
+    PreviewPanel* preview = PreviewPanel::shared();
+    preview->setSource(PreviewSource {
+        &owner,
+        [&] { return items.urls.size(); },
+        [&](qsizetype i) { return i >= 0 && i < items.urls.size() ? std::optional(items.urls[i]) : std::nullopt; },
+        [&](PreviewKey) { return handled; },
+    });
+    preview->makeKeyAndOrderFront(PreviewController { &owner, [&] { ++begins; }, [&] { ++ends; } });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(preview->currentItem(), items.urls[0]);
+    save(*preview, QStringLiteral("preview-image.png"));
+
+    // Keys go to the steering panel first; what it leaves, the preview steps through itself.
+    handled = true;
+    QTest::keyClick(preview, Qt::Key_Right);
+    EXPECT_EQ(preview->currentPreviewItemIndex(), 0);
+    handled = false;
+    QTest::keyClick(preview, Qt::Key_Right);
+    EXPECT_EQ(preview->currentItem(), items.urls[1]);
+    save(*preview, QStringLiteral("preview-text.png"));
+    QTest::keyClick(preview, Qt::Key_Down);
+    EXPECT_EQ(preview->currentItem(), items.urls[2]);
+    save(*preview, QStringLiteral("preview-card.png"));
+
+    // Showing it again for the same panel keeps control; ordering it out ends it once.
+    preview->makeKeyAndOrderFront(PreviewController { &owner, [&] { ++begins; }, [&] { ++ends; } });
+    EXPECT_EQ(begins, 1);
+    preview->setLevel(5);
+    EXPECT_EQ(ws.record->levels.value(preview->windowHandle()), 5);
+    preview->orderOut();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(preview->isVisible());
+    preview->clearSource(&owner);
+    EXPECT_EQ(preview->currentItem(), std::nullopt);
+    delete preview;
+    EXPECT_FALSE(PreviewPanel::exists());
+}
