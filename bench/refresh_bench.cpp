@@ -1,5 +1,6 @@
 // One refresh of the model over 20 folds of 500 items and 3 portals of 1,000 items, against the
-// floor of any listing: reading the same folders and one statx per entry.
+// floor of any listing: reading the same folders and one statx per entry. Then the refresh one
+// new Desktop file makes with 50,000 items in 50 folds, against the same with the folds empty.
 #include "App/AppModel.h"
 #include "Base/PreferencesDomain.h"
 #include "BenchRatio.h"
@@ -42,14 +43,18 @@ void makeFiles(const QString& folder, int count)
     }
 }
 
+constexpr int changeFolds = 50;
+constexpr int changeItems = 1000;
+
 struct Fixture {
     QTemporaryDir root;
     QStringList folders;
     std::unique_ptr<PreferencesDomain> domain;
     std::unique_ptr<AppModel> model;
     QList<QUrl> watched;
+    DesktopWatcherPort::OnChange changed;
 
-    Fixture()
+    Fixture(int folds, int items, int portals)
     {
         const QString home = root.path();
         for (const char* folder : { "/.config", "/.local/share", "/.cache", "/Desktop" })
@@ -63,7 +68,8 @@ struct Fixture {
         AppModel::Environment environment = AppModel::Environment::live();
         environment.preferences = domain.get();
         DesktopServices services = BenchServices::inert();
-        services.makeWatcher = [this](DesktopWatcherPort::OnChange) {
+        services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {
+            changed = std::move(onChange);
             return DesktopWatcherPort {
                 [this](const QList<QUrl>& wanted) {
                     watched = wanted;
@@ -72,14 +78,14 @@ struct Fixture {
                 [this] { return watched; },
             };
         };
-        for (int i = 0; i < foldCount; ++i) {
+        for (int i = 0; i < folds; ++i) {
             folders.append(home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i));
-            makeFiles(folders.last(), foldItems);
+            makeFiles(folders.last(), items);
         }
         model = std::move(*AppModel::make(std::move(environment), std::move(services), BenchServices::icons(*domain),
             BenchServices::widgets(*domain)));
         model->start();
-        for (int i = 0; i < portalCount; ++i) {
+        for (int i = 0; i < portals; ++i) {
             folders.append(home + QStringLiteral("/Portal %1").arg(i));
             makeFiles(folders.last(), portalItems);
             if (!model->addPortal(QUrl::fromLocalFile(folders.last())))
@@ -90,8 +96,39 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static Fixture instance;
+    static Fixture instance(foldCount, foldItems, portalCount);
     return instance;
+}
+
+// One file appears on or leaves the Desktop and the watcher reports it.
+void desktopChange(benchmark::State& state, Fixture& fixture)
+{
+    const QString desktop = QDir(fixture.root.path() + QStringLiteral("/Desktop")).canonicalPath();
+    const QString file = desktop + QStringLiteral("/New Document.txt");
+    bool present = QFile::exists(file);
+    for (auto _ : state) {
+        if (present)
+            QFile::remove(file);
+        else
+            QFile(file).open(QIODevice::WriteOnly);
+        present = !present;
+        fixture.changed({ file }, false);
+        benchmark::DoNotOptimize(fixture.model->items());
+    }
+    if (fixture.model->folds().size() != changeFolds)
+        state.SkipWithError("the model did not list every fold");
+}
+
+void changeWithFullFolds(benchmark::State& state)
+{
+    static Fixture full(changeFolds, changeItems, 0);
+    desktopChange(state, full);
+}
+
+void changeWithEmptyFolds(benchmark::State& state)
+{
+    static Fixture empty(changeFolds, 0, 0);
+    desktopChange(state, empty);
 }
 
 void refresh(benchmark::State& state)
@@ -115,6 +152,8 @@ void listAndStat(benchmark::State& state)
 
 BENCHMARK(refresh)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(listAndStat)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(changeWithFullFolds)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(changeWithEmptyFolds)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 
@@ -122,10 +161,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     fixture();
-    const auto ratio = ratioOf(runBenchmarks(argc, argv), "refresh", "listAndStat");
-    if (!ratio)
+    const auto seconds = runBenchmarks(argc, argv);
+    const auto ratio = ratioOf(seconds, "refresh", "listAndStat");
+    const auto change = ratioOf(seconds, "changeWithFullFolds", "changeWithEmptyFolds");
+    if (!ratio || !change)
         return 1;
     std::printf(
         "refresh folds=%dx%d portals=%dx%d ratio=%.2f\n", foldCount, foldItems, portalCount, portalItems, *ratio);
+    std::printf("refresh change folds=%dx%d ratio=%.2f\n", changeFolds, changeItems, *change);
     return 0;
 }

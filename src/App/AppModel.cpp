@@ -18,10 +18,13 @@
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReport.h"
 #include "Tidy/TidyPlanner.h"
+#include "Tidy/WatchEvents.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -83,6 +86,7 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
           MoveJournal { QUrl::fromLocalFile(FileOps::localPath(m_paths.support) + QStringLiteral("/journal.json")) },
           m_environment.rename }))
     , m_itemReader(std::make_unique<FoldItemReader>())
+    , m_listings(std::make_unique<Listings>())
     , m_hiding(std::make_unique<DesktopHiding>(DesktopHiding::Context { .settings = *m_settings,
                                                    .services = m_services,
                                                    .appId = appId,
@@ -99,7 +103,7 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
           .mover = *m_mover,
           .scheduler = m_environment.scheduler,
           .openFolder = m_environment.openFolder,
-          .refresh = [this] { refresh(); },
+          .refresh = [this](const MoveReport& moves) { refreshAfter(moves); },
           .changed = [this] { onChange(); } }))
 {
     relayParts();
@@ -108,6 +112,19 @@ AppModel::AppModel(BrimcovePaths paths, Environment environment, DesktopServices
 struct AppModel::JournalRead {
     MoveJournal::Stamp stamp;
     std::optional<MoveJournal::Batch> batch;
+};
+
+// Each listed folder's entries and items as last read. A listing is kept only while a watch has
+// covered its folder since before it was read, so every change to it since then is reported.
+struct AppModel::Listings {
+    struct Listing {
+        QString realPath;
+        QList<QUrl> entries;
+        QList<FoldItem> items;
+    };
+    QHash<QUrl, Listing> byFolder;
+    QSet<QUrl> watched; // the folders watched when the last refresh ended
+    QLocale locale; // the one the kinds are described in
 };
 
 AppModel::~AppModel() = default;
@@ -205,6 +222,21 @@ void AppModel::start()
 
 void AppModel::refresh()
 {
+    refreshReading(std::nullopt);
+}
+
+void AppModel::refreshAfter(const MoveReport& moves)
+{
+    // Only the folders the files left and entered changed; the watch reports them later too.
+    QSet<QString> folders;
+    for (const MoveReport::Moved& moved : moves.moved)
+        for (const QUrl& end : { moved.from, moved.to })
+            folders.insert(WatchEvents::canonical(listedPath(QUrl::fromLocalFile(parentPath(end)))));
+    refreshReading(folders);
+}
+
+void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders)
+{
     const auto desktop = m_environment.openFolder(m_paths.desktop);
     // The access advice fits only a refusal; a missing folder is named by the system's text.
     const auto advice
@@ -221,7 +253,7 @@ void AppModel::refresh()
 
     m_hiding->refreshIcons();
 
-    refreshFolds();
+    refreshFolds(changedFolders);
 
     // The journal is read again only when it changed; what is undoable is judged every time.
     if (const auto stamp = m_mover->journal.stamp(); !m_journalRead || stamp != m_journalRead->stamp) {
@@ -237,16 +269,38 @@ void AppModel::refresh()
     onChange();
 }
 
-void AppModel::refreshFolds()
+void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
 {
     const QList<Fold> diskFolds = m_foldStore->folds();
     if (!m_foldsRootProblem)
         carryLayoutsAcrossRenames(diskFolds);
 
-    // Fold identifier to its folder and the visible entries listed there.
-    QMap<QString, QPair<QUrl, QList<QUrl>>> entries;
-    for (const Fold& fold : diskFolds)
-        entries.insert(fold.id(), { fold.url, FoldStore::visibleEntries(fold.url).value_or(QList<QUrl>()) });
+    // Kinds described in another language are read afresh.
+    const bool reuse = changedFolders && m_listings->locale == QLocale();
+    m_listings->locale = QLocale();
+    const QHash<QUrl, Listings::Listing> previous = std::exchange(m_listings->byFolder, {});
+    // A folder's listing: the kept one unless the batch named the folder, else read now. Nothing
+    // when the folder cannot be listed.
+    const auto list = [&](const QUrl& folder) -> std::optional<Listings::Listing> {
+        const QString real = listedPath(folder);
+        if (reuse) {
+            const auto kept = previous.constFind(folder);
+            if (kept != previous.cend() && kept->realPath == real
+                && !changedFolders->contains(WatchEvents::canonical(real)))
+                return *m_listings->byFolder.insert(folder, *kept);
+        }
+        auto entries = FoldStore::visibleEntries(folder);
+        if (!entries)
+            return std::nullopt;
+        auto items = m_itemReader->read(folder, *entries);
+        return *m_listings->byFolder.insert(folder, { real, std::move(*entries), std::move(items) });
+    };
+
+    QMap<QString, QList<FoldItem>> items;
+    for (const Fold& fold : diskFolds) {
+        auto listing = list(fold.url);
+        items.insert(fold.id(), listing ? std::move(listing->items) : QList<FoldItem>());
+    }
 
     QMap<QString, QString> problems;
     for (const Fold& fold : diskFolds)
@@ -268,30 +322,34 @@ void AppModel::refreshFolds()
                 const int code = opened.error().code;
                 return code == EPERM || code == EACCES ? PortalState::denied() : PortalState::unavailable();
             }
-            auto listed = FoldStore::visibleEntries(portal.folder);
-            if (!listed)
+            auto listing = list(portal.folder);
+            if (!listing)
                 return PortalState::unavailable();
             // Against an empty list only the rules on where a portal's folder may lie can fail.
             if (!PortalList().add(std::nullopt, portal.folder, m_paths, {})) {
                 misplaced.insert(id);
                 return PortalState::unavailable();
             }
-            return PortalState::available(std::move(*listed));
+            items.insert(id, std::move(listing->items));
+            return PortalState::available(std::move(listing->entries));
         }();
-        if (state.kind() == PortalState::Kind::available)
-            entries.insert(id, { portal.folder, state.entries() });
         states.insert(id, state);
     }
     assign(m_portalStates, std::move(states), &AppModel::portalStatesChanged);
     assign(m_misplacedPortals, std::move(misplaced), &AppModel::misplacedPortalsChanged);
     assign(m_folds, diskFolds + portalFolds, &AppModel::foldsChanged);
-
-    QMap<QString, QList<FoldItem>> items;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        items.insert(it.key(), m_itemReader->read(it->first, it->second));
     assign(m_items, std::move(items), &AppModel::itemsChanged);
 
     watchListedFolders(diskFolds, portalFolds);
+
+    QSet<QUrl> watched;
+    if (m_watcher)
+        for (const QUrl& folder : m_watcher->watched())
+            watched.insert(folder);
+    m_listings->byFolder.removeIf([&](const std::pair<const QUrl&, Listings::Listing&>& listing) {
+        return !watched.contains(listing.first) || !m_listings->watched.contains(listing.first);
+    });
+    m_listings->watched = std::move(watched);
 }
 
 void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals)

@@ -272,7 +272,12 @@ private:
     // Stores the folds' problems, logging each new or different one.
     void assignFoldProblems(QMap<QString, QString> problems);
 
-    void refreshFolds();
+    // Refreshes everything; with `changedFolders` (canonical real paths a watch batch named), keeps
+    // the listings of the other folders from the last refresh.
+    void refreshReading(const std::optional<QSet<QString>>& changedFolders);
+    void refreshFolds(const std::optional<QSet<QString>>& changedFolders);
+    // Refreshes after an automatic tidy moved files.
+    void refreshAfter(const MoveReport& moves);
     void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);
     void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals);
     void filesChanged(const QStringList& paths, bool rescan);
@@ -305,6 +310,8 @@ private:
     // The journal as last read, kept until its files change.
     struct JournalRead;
     std::unique_ptr<JournalRead> m_journalRead;
+    struct Listings;
+    std::unique_ptr<Listings> m_listings;
     std::optional<DesktopWatcherPort> m_watcher;
     std::optional<DesktopClickPort> m_clickMonitor;
     QSet<QString> m_listedFolders;

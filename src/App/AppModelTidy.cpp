@@ -54,7 +54,7 @@ void AppModel::filesChanged(const QStringList& paths, bool rescan)
     if (!rescan && relevant.isEmpty())
         return;
     const QString desktop = FileOps::realPath(m_paths.desktop).value_or(FileOps::localPath(m_paths.desktop));
-    refresh();
+    refreshReading(rescan ? std::nullopt : std::optional(WatchEvents::changedFolders(relevant)));
     if (!m_settings->continuousTidy())
         return;
     // One batch makes at most one pass, and only a change directly on the Desktop makes one.

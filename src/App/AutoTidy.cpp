@@ -125,7 +125,7 @@ void AutoTidy::pass()
             if (const auto stamp = stable->stamps.constFind(skipped.url); stamp != stable->stamps.cend())
                 m_skips.skipped.insert(skipped.url, *stamp);
         assignNote(TidyNotes::afterPass(*report));
-        m_context.refresh();
+        m_context.refresh(*report);
     }
     if (stable->waiting)
         scheduleRecheck();
@@ -216,5 +216,5 @@ void AutoTidy::sweepIfDue()
     if (!report)
         return failed(report.error());
     assignNote(TidyNotes::afterSweep(*report));
-    m_context.refresh();
+    m_context.refresh(*report);
 }

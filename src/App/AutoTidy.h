@@ -17,6 +17,7 @@
 #include <optional>
 
 struct FileMover;
+struct MoveReport;
 class SettingsStore;
 struct TidyPlanner;
 
@@ -35,8 +36,8 @@ public:
         FileMover& mover;
         const Scheduler& scheduler;
         FolderProbe openFolder;
-        // Brings the model up to date after files moved.
-        std::function<void()> refresh;
+        // Brings the model up to date after the files of `moves` moved.
+        std::function<void(const MoveReport& moves)> refresh;
         // Announces a change of the model's state.
         std::function<void()> changed;
     };

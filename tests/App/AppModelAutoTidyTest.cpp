@@ -56,6 +56,7 @@ protected:
 
 TEST_F(AppModelAutoTidyTest, ANewFileMovesOnceItStayedUnchangedForTheQuietInterval)
 {
+    tree().folder(QStringLiteral("Desktop/Brimcove/Documents"));
     switchedOn();
     desk().file(QStringLiteral("report.pdf"), "draft");
     changed({ QStringLiteral("report.pdf") });
@@ -67,6 +68,8 @@ TEST_F(AppModelAutoTidyTest, ANewFileMovesOnceItStayedUnchangedForTheQuietInterv
     clock.advance(1ms);
     EXPECT_TRUE(tidied(QStringLiteral("report.pdf")));
     EXPECT_GT(changes, before);
+    ASSERT_EQ(model->items().value(QStringLiteral("Documents")).size(), 1) << "shown before the watch reports it";
+    EXPECT_EQ(model->items().value(QStringLiteral("Documents")).first().name, QStringLiteral("report.pdf"));
     EXPECT_EQ(model->undoableCount(), 1);
     EXPECT_EQ(model->tidyNote(), std::nullopt);
 

@@ -1,5 +1,6 @@
 #include "Base/PreferencesDomain.h"
 #include "Services/XSession.h"
+#include "Support/XChildEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -83,12 +84,7 @@ protected:
     QProcessEnvironment environment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The X keyboard library strndup()s counted, unterminated names, which strict string
-        // checks take for an overflow before the program's own code runs.
-        QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        sanitizer.replace(QStringLiteral("strict_string_checks=1"), QStringLiteral("strict_string_checks=0"));
-        if (!sanitizer.isEmpty())
-            environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer);
+        relaxStringChecks(environment);
         environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         environment.remove(QStringLiteral("XDG_CONFIG_DIRS"));
         environment.insert(QStringLiteral("HOME"), home());

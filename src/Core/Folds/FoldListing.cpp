@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -41,34 +42,47 @@ namespace
         return found;
     }
 
-    // Computing a collation key costs more than sorting by it, so long lists compute their
-    // keys on several threads, each with a collator of its own.
+    // Computing a collation key costs more than sorting by it: keys this thread made before are
+    // looked up, and a long list of new ones is computed on several threads, each with a
+    // collator of its own.
     constexpr qsizetype parallelFrom = 2048;
     constexpr unsigned maxWorkers = 8;
 
     std::vector<QCollatorSortKey> finderKeys(const QList<FoldItem>& items, QString FoldItem::*field)
     {
-        const qsizetype count = items.size();
+        NameRules::NameSortKeys store;
+        std::vector<std::optional<QCollatorSortKey>> found;
+        found.reserve(static_cast<size_t>(items.size()));
+        std::vector<qsizetype> missing;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            found.push_back(store.known(items[i].*field));
+            if (!found.back())
+                missing.push_back(i);
+        }
+        const qsizetype count = qsizetype(missing.size());
         const qsizetype workers
             = count < parallelFrom ? 1 : qsizetype(std::clamp(std::thread::hardware_concurrency(), 1U, maxWorkers));
-        std::vector<std::vector<QCollatorSortKey>> chunks(static_cast<size_t>(workers));
         const auto compute = [&](qsizetype worker) {
             const NameRules::NameOrder order;
-            auto& keys = chunks[static_cast<size_t>(worker)];
             const qsizetype end = (worker + 1) * count / workers;
-            for (qsizetype i = worker * count / workers; i < end; ++i)
-                keys.push_back(order.sortKey(items[i].*field));
+            for (qsizetype i = worker * count / workers; i < end; ++i) {
+                const qsizetype item = missing[static_cast<size_t>(i)];
+                found[static_cast<size_t>(item)] = order.sortKey(items[item].*field);
+            }
         };
         {
             std::vector<std::jthread> threads;
             for (qsizetype worker = 1; worker < workers; ++worker)
                 threads.emplace_back(compute, worker);
-            compute(0);
+            if (count > 0)
+                compute(0);
         }
-        std::vector<QCollatorSortKey> keys = std::move(chunks.front());
-        keys.reserve(static_cast<size_t>(count));
-        for (size_t chunk = 1; chunk < chunks.size(); ++chunk)
-            std::move(chunks[chunk].begin(), chunks[chunk].end(), std::back_inserter(keys));
+        for (const qsizetype item : missing)
+            store.remember(items[item].*field, *found[static_cast<size_t>(item)]);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(found.size());
+        for (auto& key : found)
+            keys.push_back(std::move(*key));
         return keys;
     }
 

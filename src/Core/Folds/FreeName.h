@@ -8,3 +8,8 @@
 // extension when the name may be split), skipping names taken on disk and names whose
 // clash form is already reserved. The answer's clash form is added to `reserved`.
 QUrl freeName(const QUrl& folder, const QString& name, bool splitExtension, QSet<QString>& reserved);
+
+// The same, with the names the folder held when it was listed standing in for a look-up of
+// each candidate on disk.
+QUrl freeName(const QUrl& folder, const QString& name, bool splitExtension, QSet<QString>& reserved,
+    const QSet<QString>& present);

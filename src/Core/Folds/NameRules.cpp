@@ -144,6 +144,20 @@ QCollatorSortKey NameSortKeys::key(const QString& name)
     return *m_store.keys.emplace(name, m_store.order->sortKey(name));
 }
 
+std::optional<QCollatorSortKey> NameSortKeys::known(const QString& name) const
+{
+    if (const auto found = m_store.keys.constFind(name); found != m_store.keys.cend())
+        return *found;
+    return std::nullopt;
+}
+
+void NameSortKeys::remember(const QString& name, const QCollatorSortKey& key)
+{
+    if (m_store.keys.size() >= Store::bound)
+        m_store.keys.clear();
+    m_store.keys.insert(name, key);
+}
+
 void sortInNameOrder(QStringList& names)
 {
     NameSortKeys finder;

@@ -1,16 +1,20 @@
 #include "Tidy/FileMover.h"
 
+#include "Base/DirectoryNames.h"
 #include "Base/FileUrls.h"
 #include "Base/Log.h"
 #include "Base/UrlMemo.h"
 #include "Folds/FreeName.h"
 #include "Folds/NameRules.h"
+#include "Tidy/DesktopSnapshot.h"
 #include "Tidy/MoveReasons.h"
 #include "Tidy/MoveSteps.h"
 
 #include <QDir>
 #include <QHash>
 #include <QSet>
+
+#include <cerrno>
 
 namespace
 {
@@ -25,6 +29,16 @@ QUrl resolved(const QUrl& url)
     return result;
 }
 
+// The names in a folder, none for one not made yet; absent when it cannot be listed.
+std::optional<QSet<QString>> namesIn(const QUrl& folder)
+{
+    const auto listed = DirectoryNames::raw(FileOps::encodedPath(folder));
+    if (!listed)
+        return listed.error() == ENOENT ? std::optional(QSet<QString>()) : std::nullopt;
+    const QStringList names = DirectoryNames::decoded(*listed);
+    return QSet<QString>(names.begin(), names.end());
+}
+
 } // namespace
 
 std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedMove>& moves) const
@@ -33,8 +47,13 @@ std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedM
         return std::unexpected(checked.error());
     MoveReport report;
     QHash<QString, QSet<QString>> reservedByFold;
+    // Each fold folder's names as listed once; a plan can be minutes old, so its free names
+    // are chosen again against these.
+    QHash<QUrl, std::optional<QSet<QString>>> presentByFold;
     QList<MoveJournal::Entry> entries;
     const auto desktopReal = FileOps::realPath(paths.desktop);
+    // Read afresh, never taken from the plan: the Desktop may have changed since planning.
+    const DesktopSnapshot desktop(desktopReal.value_or(QString()));
     UrlMemo<std::optional<MoveJournal::Origin>> origins;
     const QString rootPath = QDir::cleanPath(FileOps::localPath(paths.foldsRoot()));
     for (const PlannedMove& move : moves) {
@@ -51,22 +70,29 @@ std::expected<MoveReport, BrimcoveError> FileMover::execute(const QList<PlannedM
             skip(MoveReasons::notOnDesktop);
             continue;
         }
-        if (!FileOps::info(move.source)) {
+        const QByteArray name = rawName(move.source);
+        const auto checked = desktop.check(name);
+        if (checked.verdict == DesktopSnapshot::Verdict::gone) {
             skip(MoveReasons::goneFromDesktop);
             continue;
         }
-        if (!isMovable(move.source)) {
+        const bool movable = isMovable ? isMovable(move.source)
+                                       : checked.verdict == DesktopSnapshot::Verdict::movable
+                && !FileOps::localPath(move.source).endsWith(QLatin1Char('/'));
+        if (!movable) {
             skip(MoveReasons::notMovable);
             continue;
         }
-        const QUrl chosen = freeName(
-            folder, FileUrls::lastComponent(destination), true, reservedByFold[NameRules::clashForm(move.fold)]);
-        auto entry = MoveJournal::Entry::record(move.source, chosen, *origin);
-        if (!entry) {
-            skip(MoveReasons::goneFromDesktop);
-            continue;
-        }
-        entries.append(std::move(*entry));
+        auto present = presentByFold.find(folder);
+        if (present == presentByFold.end())
+            present = presentByFold.insert(folder, namesIn(folder));
+        QSet<QString>& reserved = reservedByFold[NameRules::clashForm(move.fold)];
+        const QString wanted = FileUrls::lastComponent(destination);
+        const QUrl chosen
+            = *present ? freeName(folder, wanted, true, reserved, **present) : freeName(folder, wanted, true, reserved);
+        entries.append(
+            { move.source, chosen, MoveJournal::Identity::of(checked.status, desktop.folder(), name.constData()),
+                origin->path, origin->identity, false });
     }
     if (auto ran = run(std::move(entries), Target::folds, report); !ran)
         return std::unexpected(ran.error());

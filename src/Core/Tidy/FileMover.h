@@ -26,8 +26,8 @@ struct FileMover {
     MoveJournal journal;
     FileOps::RenameFunction rename;
     // Whether a Desktop file is one that tidying may move, checked again right before each
-    // planned move: the planner's own test unless a caller gives another.
-    std::function<bool(const QUrl&)> isMovable = TidyPlanner::isMovable;
+    // planned move. Empty: the planner's own test, against the Desktop as the batch listed it.
+    std::function<bool(const QUrl&)> isMovable = {};
 
     struct Undoable {
         QUuid id;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 // The undo record: one JSON file holding the last batch of moves, item by item, with the
 // identity of every item and of the folder it came from. Every read goes to the file.
 //
@@ -68,6 +70,9 @@ struct MoveJournal {
 
         // Absent when the URL is not local or nothing is at its path.
         static std::optional<Identity> of(const QUrl& url);
+        // The identity a statx of `name` inside the open `directory` described (type, inode,
+        // birth time, size and modification time); the generation is read only without a birth time.
+        static Identity of(const struct statx& status, int directory, const char* name);
     };
 
     // The folder an item is taken from: its real path and its identity.

@@ -14,9 +14,9 @@ namespace
 
 // The inode generation of a regular file or folder, when the file system keeps one. The open
 // never blocks, follows no link and must find the inode that was described.
-std::optional<quint64> generationOf(const QByteArray& path, quint64 inode)
+std::optional<quint64> generationOf(int directory, const char* name, quint64 inode)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat status {
@@ -58,6 +58,11 @@ std::optional<MoveJournal::Identity> MoveJournal::Identity::of(const QUrl& url)
             STATX_TYPE | STATX_INO | STATX_BTIME | STATX_SIZE | STATX_MTIME, &status)
         != 0)
         return std::nullopt;
+    return of(status, AT_FDCWD, path.constData());
+}
+
+MoveJournal::Identity MoveJournal::Identity::of(const struct statx& status, int directory, const char* name)
+{
     Identity identity;
     // The number stat() reports as st_dev; this system has no volume UUID per item.
     identity.volume = QStringLiteral("device ")
@@ -69,7 +74,7 @@ std::optional<MoveJournal::Identity> MoveJournal::Identity::of(const QUrl& url)
     }
     const bool folder = S_ISDIR(status.stx_mode);
     if (folder || S_ISREG(status.stx_mode))
-        identity.generation = generationOf(path, status.stx_ino);
+        identity.generation = generationOf(directory, name, status.stx_ino);
     if (!identity.generation && !folder) {
         // A folder's size and time change with what it holds: it keeps volume and inode only.
         identity.size = static_cast<qint64>(status.stx_size);

@@ -57,30 +57,10 @@ bool isUnfinishedDownload(QStringView extension, Qt::CaseSensitivity sensitivity
     });
 }
 
-// What can be told from a name alone: not hidden by a leading dot, not an unfinished download.
-bool movableName(const QString& name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
-        && !isUnfinishedDownload(extensionOf(name), Qt::CaseInsensitive);
-}
-
 struct Entry {
     QByteArray raw;
     QString name;
 };
-
-// The names that unfinished downloads on the listing belong to: "report.pdf" for
-// "report.pdf.part". Such a file stays while its download lies beside it.
-QSet<QString> namesBeingDownloaded(const QList<Entry>& entries)
-{
-    QSet<QString> names;
-    for (const Entry& entry : entries) {
-        const QStringView extension = extensionOf(entry.name);
-        if (isUnfinishedDownload(extension, Qt::CaseSensitive))
-            names.insert(entry.name.chopped(extension.size() + 1));
-    }
-    return names;
-}
 
 // The folds of one plan, each named once: the custom rules' folds, the sweep's, then the
 // categories' in their order. Rules whose fold sanitises to nothing have none.
@@ -291,6 +271,19 @@ struct Candidate {
 
 } // namespace
 
+bool TidyPlanner::isMovableName(const QString& name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
+        && !isUnfinishedDownload(extensionOf(name), Qt::CaseInsensitive);
+}
+
+void TidyPlanner::addBeingDownloaded(const QString& name, QSet<QString>& names)
+{
+    const QStringView extension = extensionOf(name);
+    if (isUnfinishedDownload(extension, Qt::CaseSensitive))
+        names.insert(name.chopped(extension.size() + 1));
+}
+
 const QSet<QString>& TidyPlanner::unfinishedDownloadExtensions()
 {
     static const QSet<QString> extensions { QStringLiteral("download"), QStringLiteral("crdownload"),
@@ -325,7 +318,9 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     for (const QByteArray& raw : *rawNames)
         if (auto name = FileOps::decodedName(raw.constData()))
             entries.append({ raw, std::move(*name) });
-    const QSet<QString> downloading = namesBeingDownloaded(entries);
+    QSet<QString> downloading;
+    for (const Entry& entry : std::as_const(entries))
+        addBeingDownloaded(entry.name, downloading);
 
     // The cheap tests run first; the outcome is the same as choosing the fold first, since
     // choosing reads nothing but the name, the tags and the dates.
@@ -338,7 +333,7 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     QList<Candidate> candidates;
     candidates.reserve(entries.size());
     for (const Entry& entry : entries) {
-        if (!movableName(entry.name) || hidden.contains(entry.raw) || downloading.contains(entry.name))
+        if (!TidyPlanner::isMovableName(entry.name) || hidden.contains(entry.raw) || downloading.contains(entry.name))
             continue;
         auto facts = FileFacts::read(desktopFd, entry.raw.constData());
         if (!facts || !facts->isRegularFile())
@@ -391,7 +386,7 @@ bool TidyPlanner::isMovable(const QUrl& url)
         return false;
     const QString path = FileOps::localPath(url);
     const QString name = QFileInfo(path).fileName();
-    if (path.endsWith(QLatin1Char('/')) || !movableName(name))
+    if (path.endsWith(QLatin1Char('/')) || !TidyPlanner::isMovableName(name))
         return false;
     for (const QString& extension : unfinishedDownloadExtensions())
         if (FileOps::info(QUrl::fromLocalFile(path + QLatin1Char('.') + extension)))

@@ -40,5 +40,12 @@ struct TidyPlanner {
     static bool isNew(
         const std::optional<QDateTime>& added, const std::optional<QDateTime>& created, const QDateTime& after);
 
+    // What can be told from a name alone: not hidden by a leading dot, not an unfinished download.
+    static bool isMovableName(const QString& name);
+
+    // When `name` is an unfinished download, adds the name of the file it belongs to ("report.pdf"
+    // for "report.pdf.part"): such a file stays while its download lies beside it.
+    static void addBeingDownloaded(const QString& name, QSet<QString>& names);
+
     static const QSet<QString>& unfinishedDownloadExtensions();
 };

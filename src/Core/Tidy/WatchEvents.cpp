@@ -3,15 +3,10 @@
 namespace WatchEvents
 {
 
-namespace
+QString canonical(const QString& path)
 {
-
-    QString canonical(const QString& path)
-    {
-        return path.normalized(QString::NormalizationForm_C);
-    }
-
-} // namespace
+    return path.normalized(QString::NormalizationForm_C);
+}
 
 QString parentOf(QString path)
 {
@@ -38,6 +33,17 @@ QStringList relevant(const QStringList& reported, const QSet<QString>& listedFol
             kept.append(path);
     }
     return kept;
+}
+
+QSet<QString> changedFolders(const QStringList& relevant)
+{
+    QSet<QString> folders;
+    for (const QString& path : relevant) {
+        const QString form = canonical(path);
+        folders.insert(parentOf(form));
+        folders.insert(form);
+    }
+    return folders;
 }
 
 } // namespace WatchEvents

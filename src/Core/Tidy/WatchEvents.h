@@ -17,4 +17,11 @@ QStringList relevant(const QStringList& reported, const QSet<QString>& listedFol
 // component; "/" for a path right under the root, empty for one without a "/".
 QString parentOf(QString path);
 
+// The folders a batch of relevant paths changed, in canonical form: each path's folder and the
+// path itself, which may be a listed folder.
+QSet<QString> changedFolders(const QStringList& relevant);
+
+// The form in which paths are compared.
+QString canonical(const QString& path);
+
 } // namespace WatchEvents

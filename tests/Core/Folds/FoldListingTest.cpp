@@ -114,4 +114,20 @@ TEST(FoldListingTest, LongListsSortLikeShortOnes)
     EXPECT_EQ(FoldListing::arrange(items, FoldSort::name, QString()), expected);
 }
 
+TEST(FoldListingTest, KeysRememberedFromEarlierListsSortWithNewOnes)
+{
+    // Every other name was arranged before; the new ones are many enough to be computed in parts.
+    const auto listOf = [](int count, int step) {
+        QList<FoldItem> items;
+        for (int i = count - 1; i >= 0; i -= step)
+            items.append(item(QStringLiteral("Item %1").arg(i)));
+        return items;
+    };
+    FoldListing::arrange(listOf(6000, 2), FoldSort::name, QString());
+    const QList<FoldItem> arranged = FoldListing::arrange(listOf(6000, 1), FoldSort::kind, QString());
+    ASSERT_EQ(arranged.size(), 6000);
+    for (int i = 0; i < arranged.size(); ++i)
+        ASSERT_EQ(arranged[i].name, QStringLiteral("Item %1").arg(i));
+}
+
 } // namespace

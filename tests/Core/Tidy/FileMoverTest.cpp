@@ -252,13 +252,24 @@ TEST_F(FileMoverTest, UndoableCountsOnlyItemsStillInPlace)
 
 TEST_F(FileMoverTest, ByDefaultThePlannersTestDecidesWhatIsMovable)
 {
-    desk().build(QStringLiteral("report.pdf\nreport.pdf.crdownload\nplain.txt"));
+    desk().build(QStringLiteral("report.pdf\nreport.pdf.crdownload\nplain.txt\nsecret.txt\n.hidden = "
+                                "secret.txt\n.dot\nFolder/\npart.zip.part"));
     const FileMover defaults { paths(), journal(), FileOps::exclusiveRename };
-    const auto report = defaults.execute({ planned(QStringLiteral("report.pdf"), QStringLiteral("F")),
-        planned(QStringLiteral("plain.txt"), QStringLiteral("F")) });
+    const QStringList refused { QStringLiteral("report.pdf"), QStringLiteral("secret.txt"), QStringLiteral(".dot"),
+        QStringLiteral("Folder"), QStringLiteral("part.zip.part") };
+    QList<PlannedMove> plan;
+    QList<Skipped> skipped;
+    for (const QString& name : refused) {
+        plan.append(planned(name, QStringLiteral("F")));
+        skipped.append({ onDesk(name), MoveReasons::notMovable });
+    }
+    plan.append(planned(QStringLiteral("plain.txt"), QStringLiteral("F")));
+    const auto report = defaults.execute(plan);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->skipped, (QList<Skipped> { { onDesk(QStringLiteral("report.pdf")), MoveReasons::notMovable } }));
-    EXPECT_EQ(report->moved.size(), 1);
+    EXPECT_EQ(report->skipped, skipped);
+    EXPECT_EQ(report->moved,
+        (QList<Moved> {
+            { onDesk(QStringLiteral("plain.txt")), inFold(QStringLiteral("F"), QStringLiteral("plain.txt")) } }));
 }
 
 } // namespace

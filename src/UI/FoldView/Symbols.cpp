@@ -1,0 +1,166 @@
+#include "UI/FoldView/Symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace
+{
+
+// Each symbol is drawn in a 24 x 24 box; the painter is scaled to the rectangle asked for.
+using Drawing = std::function<void(QPainter&, const QColor&)>;
+
+QPen stroke(const QColor& colour, double width = 2)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void chevronDown(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2.6));
+    p.drawPolyline(QPolygonF({ QPointF(5, 9), QPointF(12, 16), QPointF(19, 9) }));
+}
+
+void link(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.save();
+    p.translate(12, 12);
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-10, -3.5, 10.5, 7), 3.5, 3.5);
+    p.drawRoundedRect(QRectF(-0.5, -3.5, 10.5, 7), 3.5, 3.5);
+    p.restore();
+}
+
+void nosign(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 18, 18));
+    p.drawLine(QPointF(6.5, 6.5), QPointF(17.5, 17.5));
+}
+
+void lock(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2.2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath shackle;
+    shackle.moveTo(8, 11);
+    shackle.lineTo(8, 7.5);
+    shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
+    shackle.lineTo(16, 11);
+    p.drawPath(shackle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+}
+
+void folderOutline(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 1.8));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath folder;
+    folder.moveTo(3, 7);
+    folder.lineTo(3, 19);
+    folder.lineTo(21, 19);
+    folder.lineTo(21, 8);
+    folder.lineTo(11, 8);
+    folder.lineTo(9, 5);
+    folder.lineTo(3, 5);
+    folder.closeSubpath();
+    p.drawPath(folder);
+}
+
+void questionmarkFolder(QPainter& p, const QColor& c)
+{
+    folderOutline(p, c);
+    p.setPen(stroke(c, 1.8));
+    QPainterPath mark;
+    mark.moveTo(10, 11.5);
+    mark.arcTo(QRectF(10, 9.5, 4, 4), 180, -240);
+    mark.lineTo(12, 15);
+    p.drawPath(mark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(12, 17), 0.9, 0.9);
+}
+
+void exclamationTriangle(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({ QPointF(12, 3), QPointF(22, 20.5), QPointF(2, 20.5) }));
+    p.drawLine(QPointF(12, 9), QPointF(12, 14.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(12, 17.5), 1.2, 1.2);
+}
+
+const std::map<QString, Drawing>& drawings()
+{
+    static const std::map<QString, Drawing> table {
+        { QStringLiteral("chevron.down"), chevronDown },
+        { QStringLiteral("link"), link },
+        { QStringLiteral("nosign"), nosign },
+        { QStringLiteral("lock"), lock },
+        { QStringLiteral("questionmark.folder"), questionmarkFolder },
+        { QStringLiteral("exclamationmark.triangle"), exclamationTriangle },
+    };
+    return table;
+}
+
+} // namespace
+
+namespace Symbols
+{
+
+bool paint(const QString& name, QPainter& painter, const QRectF& rect, const QColor& colour)
+{
+    const auto drawing = drawings().find(name);
+    if (drawing == drawings().end())
+        return false;
+    const double side = std::min(rect.width(), rect.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.center() - QPointF(side / 2, side / 2));
+    painter.scale(side / 24, side / 24);
+    drawing->second(painter, colour);
+    painter.restore();
+    return true;
+}
+
+} // namespace Symbols
+
+SymbolView::SymbolView(QString name, QSize size, QWidget* parent)
+    : QWidget(parent)
+    , m_name(std::move(name))
+    , m_size(size)
+    , m_colour(palette().color(QPalette::WindowText))
+{
+    setFixedSize(size);
+}
+
+void SymbolView::setColour(const QColor& colour)
+{
+    m_colour = colour;
+    update();
+}
+
+void SymbolView::setRotation(double degrees)
+{
+    m_rotation = degrees;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.translate(rect().center() + QPointF(0.5, 0.5));
+    painter.rotate(m_rotation);
+    painter.translate(-(rect().center() + QPointF(0.5, 0.5)));
+    Symbols::paint(m_name, painter, rect(), m_colour);
+}
