@@ -3,13 +3,6 @@
 namespace ItemCommands
 {
 
-QList<QUrl> targets(const QUrl& item, const ItemSelection& selection, const QList<QUrl>& visible)
-{
-    if (selection.items.contains(item))
-        return selection.ordered(visible);
-    return { item };
-}
-
 std::optional<QString> didNotOpen(const QList<QUrl>& refused)
 {
     if (refused.isEmpty())

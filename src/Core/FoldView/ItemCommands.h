@@ -1,20 +1,14 @@
 #pragma once
 
-#include "FoldView/ItemSelection.h"
-
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
-// Which items a command on one item applies to, and what the panel says when opening fails.
+// What the panel says when opening fails.
 namespace ItemCommands
 {
-
-// A selected item stands for the whole selection on show, in display order; any other item
-// stands for itself alone.
-QList<QUrl> targets(const QUrl& item, const ItemSelection& selection, const QList<QUrl>& visible);
 
 // The flash for the files the desktop refused to open, in the order they were asked for;
 // absent when every one opened.

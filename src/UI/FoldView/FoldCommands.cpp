@@ -3,6 +3,7 @@
 #include "App/AppModel.h"
 #include "App/SettingsStore.h"
 #include "FoldView/ItemCommands.h"
+#include "FoldView/ItemGestures.h"
 #include "Folds/FoldListing.h"
 #include "Panels/FoldBrowseState.h"
 
@@ -174,7 +175,7 @@ QList<FoldMenus::Entry> FoldCommands::itemMenu(const QUrl& item) const
 {
     const auto listed = fold();
     return FoldMenus::itemActions(
-        ItemCommands::targets(item, m_state.selection(), m_state.visible()), listed && listed->portalID);
+        ItemGestures::targets(m_state.selection(), m_state.visible(), item), listed && listed->portalID);
 }
 
 void FoldCommands::previewSelection()

@@ -12,15 +12,6 @@ QUrl url(const char* name)
 
 } // namespace
 
-TEST(ItemCommands, TargetsAreTheVisibleSelectionOrTheItemAlone)
-{
-    const QList<QUrl> visible { url("a"), url("b"), url("c"), url("d") };
-    ItemSelection selection;
-    selection.items = { url("d"), url("b"), url("hidden") };
-    EXPECT_EQ(ItemCommands::targets(url("d"), selection, visible), (QList<QUrl> { url("b"), url("d") }));
-    EXPECT_EQ(ItemCommands::targets(url("c"), selection, visible), QList<QUrl> { url("c") });
-}
-
 TEST(ItemCommands, RefusedOpensFlashOnce)
 {
     EXPECT_EQ(ItemCommands::didNotOpen({}), std::nullopt);
