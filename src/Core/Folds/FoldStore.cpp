@@ -1,6 +1,7 @@
 #include "Folds/FoldStore.h"
 
 #include "Base/DirectoryNames.h"
+#include "Base/FileDescriptor.h"
 #include "Base/FileUrl.h"
 #include "Base/FileUrls.h"
 #include "Base/Quoted.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 
 namespace
@@ -67,10 +67,10 @@ std::expected<QStringList, PlatformError> readNames(
             QStringLiteral("The folder ") + quoted(FileUrls::lastComponent(folder))
                 + QStringLiteral(" could not be read")));
     };
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const FileDescriptor folderFd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int fd = folderFd.get();
     if (fd < 0)
         return failed(errno);
-    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* open) { ::close(*open); });
     const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(fd) : QSet<QByteArray>();
     const auto raw = DirectoryNames::raw(fd);
     if (!raw)

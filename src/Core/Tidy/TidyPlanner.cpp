@@ -1,6 +1,7 @@
 #include "Tidy/TidyPlanner.h"
 
 #include "Base/DirectoryNames.h"
+#include "Base/FileDescriptor.h"
 #include "Base/FileOps.h"
 #include "Base/FileUrl.h"
 #include "Base/TextHash.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <numeric>
 #include <unordered_map>
 #include <vector>
@@ -101,11 +101,10 @@ public:
     void adoptExisting(const QString& foldsRoot)
     {
         const QByteArray path = QFile::encodeName(foldsRoot);
-        const int directory = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int directory = folder.get();
         if (directory < 0)
             return;
-        const std::unique_ptr<const int, void (*)(const int*)> closer(
-            &directory, [](const int* open) { ::close(*open); });
         const auto names = DirectoryNames::raw(directory);
         if (!names)
             return;
@@ -302,11 +301,11 @@ std::expected<QList<PlannedMove>, BrimcoveError> TidyPlanner::plan(const TidyRul
     const QString desktop = FileOps::localPath(paths.desktop);
     const QByteArray desktopPath = QFile::encodeName(desktop);
     // Held open for the whole plan: every file's facts are read relative to it.
-    const int desktopFd
-        = desktopPath.isEmpty() ? -1 : ::open(desktopPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const FileDescriptor openDesktop(
+        desktopPath.isEmpty() ? -1 : ::open(desktopPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int desktopFd = openDesktop.get();
     if (desktopFd < 0)
         return std::unexpected(BrimcoveError::desktopUnavailable());
-    const std::unique_ptr<const int, void (*)(const int*)> closer(&desktopFd, [](const int* fd) { ::close(*fd); });
     const auto rawNames = DirectoryNames::raw(desktopFd);
     if (!rawNames)
         return std::unexpected(BrimcoveError::desktopUnavailable());

@@ -1,6 +1,6 @@
 #include "Services/Update/BundleTree.h"
 
-#include "Services/Update/FileDescriptor.h"
+#include "Base/FileDescriptor.h"
 #include "Services/Update/Sha256.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Services/Update/ZipArchive.h"
 
 #include "Services/Update/BundleTree.h"
-#include "Services/Update/FileDescriptor.h"
+#include "Base/FileDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>

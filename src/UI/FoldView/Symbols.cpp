@@ -100,6 +100,41 @@ void exclamationTriangle(QPainter& p, const QColor& c)
     p.drawEllipse(QPointF(12, 17.5), 1.2, 1.2);
 }
 
+void magnifyingGlass(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3.5, 3.5, 12, 12));
+    p.drawLine(QPointF(14, 14), QPointF(20.5, 20.5));
+}
+
+void xmarkCircleFill(QPainter& p, const QColor& c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath disc;
+    disc.addEllipse(QRectF(2, 2, 20, 20));
+    const QPen bar = stroke(Qt::black, 2.4);
+    QPainterPathStroker stroker(bar);
+    QPainterPath lines;
+    lines.moveTo(8.5, 8.5);
+    lines.lineTo(15.5, 15.5);
+    lines.moveTo(15.5, 8.5);
+    lines.lineTo(8.5, 15.5);
+    p.drawPath(disc.subtracted(stroker.createStroke(lines)));
+}
+
+void ellipsisCircle(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    for (const double x : { 7.5, 12.0, 16.5 })
+        p.drawEllipse(QPointF(x, 12), 1.5, 1.5);
+}
+
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> table {
@@ -109,6 +144,9 @@ const std::map<QString, Drawing>& drawings()
         { QStringLiteral("lock"), lock },
         { QStringLiteral("questionmark.folder"), questionmarkFolder },
         { QStringLiteral("exclamationmark.triangle"), exclamationTriangle },
+        { QStringLiteral("magnifyingglass"), magnifyingGlass },
+        { QStringLiteral("xmark.circle.fill"), xmarkCircleFill },
+        { QStringLiteral("ellipsis.circle"), ellipsisCircle },
     };
     return table;
 }

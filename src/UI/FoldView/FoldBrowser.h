@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Services/FileManagerReveal.h"
+#include "Services/LaunchQueue.h"
+#include "UI/FoldView/FoldActions.h"
+#include "UI/FoldView/FoldCommands.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppModel;
+class FoldBrowseState;
+class FoldMenuButton;
+class FoldView;
+class ItemArea;
+class RenameField;
+class SearchBar;
+
+// The item browser of a fold view: the search bar row above the item area, the rename field
+// over an item's name, the item and fold menus, and the keys of both, all acting through the
+// panel's item commands. It lives in the view's browser host and follows the model, the
+// layout and the browse state.
+class FoldBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state, FoldActions actions, LaunchQueue& launches,
+        FileManagerReveal reveal);
+
+    FoldCommands& commands() { return m_commands; }
+    SearchBar* searchBar() const { return m_searchBar; }
+    ItemArea* itemArea() const { return m_area; }
+    RenameField* renameField() const { return m_renameField; }
+    FoldMenuButton* menuButton() const { return m_menuButton; }
+
+    // Fills a menu with the fold menu's current entries.
+    void fillFoldMenu(QMenu& menu);
+
+public Q_SLOTS:
+    void sync();
+
+private:
+    FoldCommands::Hooks hooks(LaunchQueue& launches, FileManagerReveal reveal);
+    void runAccessibilityAction(const QString& name, const QUrl& url);
+    void showItemMenu(const QUrl& url, const QPoint& at);
+    void renamingChanged();
+    void placeRenameField();
+    void updateSearchRow();
+
+    FoldView& m_view;
+    AppModel& m_model;
+    FoldBrowseState& m_state;
+    FoldActions m_actions;
+    FoldCommands m_commands;
+    SearchBar* m_searchBar;
+    ItemArea* m_area;
+    FoldMenuButton* m_menuButton;
+    QPointer<RenameField> m_renameField;
+};
