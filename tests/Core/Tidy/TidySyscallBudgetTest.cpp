@@ -20,6 +20,11 @@ using Counts = std::map<std::string, long>;
 Counts tidyCalls(const QString& desktop, const QString& support, const QString& log)
 {
     QProcess strace;
+    // LeakSanitizer cannot run under a tracer; the sanitizer build checks leaks everywhere else.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    strace.setProcessEnvironment(environment);
     strace.start(QStringLiteral("strace"),
         { QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-c"), QStringLiteral("-o"), log,
             QStringLiteral(TIDY_WHOLE_HELPER), desktop, support });
