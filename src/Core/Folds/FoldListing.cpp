@@ -136,31 +136,41 @@ namespace
 
 QList<FoldItem> arrange(const QList<FoldItem>& items, FoldSort sort, const QString& search)
 {
-    std::vector<qsizetype> taken = matching(items, search);
+    const std::vector<qsizetype> taken = matching(items, search);
     const auto names = keysOf(items, &FoldItem::name);
     const auto kinds = sort == FoldSort::kind ? keysOf(items, &FoldItem::kind) : nullptr;
     std::vector<qint64> dates;
     if (sort == FoldSort::dateModified)
         std::transform(items.begin(), items.end(), std::back_inserter(dates), dateKey);
 
-    const auto before = [&](qsizetype a, qsizetype b) {
-        const auto i = static_cast<size_t>(a);
-        const auto j = static_cast<size_t>(b);
-        if (kinds) {
-            if (const int byKind = (*kinds)[i].compare((*kinds)[j]); byKind != 0)
-                return byKind < 0;
-        } else if (!dates.empty()) {
-            if (dates[i] != dates[j])
-                return dates[i] > dates[j];
-        }
-        return (*names)[i].compare((*names)[j]) < 0;
-    };
-    std::stable_sort(taken.begin(), taken.end(), before);
+    const QCollatorSortKey* const nameKeys = names->data();
+    const QCollatorSortKey* const kindKeys = kinds ? kinds->data() : nullptr;
+    const auto byName = [nameKeys](qsizetype a, qsizetype b) { return nameKeys[a].compare(nameKeys[b]) < 0; };
+    std::vector<qsizetype> order = taken;
+    if (sort == FoldSort::name) {
+        std::stable_sort(order.begin(), order.end(), byName);
+    } else if (kindKeys) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const int byKind = kindKeys[a].compare(kindKeys[b]);
+            return byKind != 0 ? byKind < 0 : byName(a, b);
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const auto i = static_cast<size_t>(a);
+            const auto j = static_cast<size_t>(b);
+            return dates[i] != dates[j] ? dates[i] > dates[j] : byName(a, b);
+        });
+    }
 
-    QList<FoldItem> arranged;
-    arranged.reserve(qsizetype(taken.size()));
+    // Copied in the order the items lie in, each into its place: their data is then read in
+    // the order it was made rather than at random.
+    std::vector<qsizetype> place(static_cast<size_t>(items.size()));
+    for (size_t k = 0; k < order.size(); ++k)
+        place[static_cast<size_t>(order[k])] = qsizetype(k);
+    QList<FoldItem> arranged(qsizetype(order.size()));
+    FoldItem* const out = arranged.data();
     for (const qsizetype i : taken)
-        arranged.append(items[i]);
+        out[place[static_cast<size_t>(i)]] = items[i];
     return arranged;
 }
 
