@@ -14,7 +14,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -117,34 +121,88 @@ std::expected<void, BrimcoveError> FileMover::run(
     UrlMemo<bool> isDesktop;
     // Fold folders made sure of in this batch, with their identity at that moment. Moves go
     // into the folder opened then, wherever it is now, so its place is confirmed only every
-    // `confirmEvery` moves: one that still has its identity is the same folder.
+    // `confirmEvery` moves and when the batch ends: one that still has its identity is the
+    // same folder.
     struct Ensured {
         MoveJournal::Identity identity;
         int moves = 0; // since it was last confirmed
+        QList<qsizetype> unconfirmed; // entries moved into it since then
     };
     QHash<QUrl, Ensured> ensured;
+    QList<bool> takenBack(batch.entries.size(), false);
+    bool stopped = false;
+    // A fold folder found moved away took the items moved into it since it was last confirmed,
+    // which the journal records at the fold's place. Each goes back where it came from; one
+    // that cannot (its name there taken, its folder changed) stays and is recorded where it is
+    // now, so undo still finds it. Either way it is reported with `reason`.
+    const auto takeBack = [&](const QUrl& folder, Ensured& known, const QString& reason) {
+        const QList<qsizetype> items = std::exchange(known.unconfirmed, {});
+        const int holder = folders.destination(folder, false);
+        const auto now = currentPlace(holder);
+        if (!now)
+            return; // removed, and what it held with it
+        for (const qsizetype i : items) {
+            MoveJournal::Entry& entry = batch.entries[i];
+            const auto reported = std::find_if(report.moved.begin(), report.moved.end(),
+                [&](const MoveReport::Moved& moved) { return moved.from == entry.source; });
+            const int home = folders.origin(entry.parentPath, entry.parentIdentity);
+            if (home >= 0 && rename(placeIn(holder, entry.destination), placeIn(home, entry.source)) == 0) {
+                takenBack[i] = true;
+                if (reported != report.moved.end())
+                    report.moved.erase(reported);
+                report.skipped.append({ entry.source, reason });
+                // With the record stopped, undo still knows it back home by its identity there.
+                if (!stopped && !progress->removed(i)) {
+                    report.skipped.append({ entry.source, MoveReasons::movedBackUnrecorded });
+                    stopped = true;
+                }
+                continue;
+            }
+            const QByteArray name = rawName(entry.destination);
+            struct stat status {
+            };
+            if (::fstatat(holder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // taken from where it was put since: the record is as true as it can be
+            const QUrl there = rawChild(*now, name);
+            report.skipped.append({ there, reason });
+            if (stopped)
+                continue;
+            if (!progress->redirected(i, there)) {
+                report.skipped.append({ there, MoveReasons::movedUnrecorded });
+                stopped = true;
+                continue;
+            }
+            entry.destination = there;
+            if (reported != report.moved.end())
+                reported->to = there;
+        }
+    };
     const auto ready = [&](const QUrl& folder) -> std::expected<void, Failure> {
         if (target == Target::desktop && isDesktop.value(folder, [&](const QUrl& url) {
                 return desktopReal && FileOps::realPath(url) == desktopReal;
             }))
             return {};
-        if (const auto known = ensured.find(folder); known != ensured.end()) {
+        const auto known = ensured.find(folder);
+        if (known != ensured.end()) {
             if (++known->moves < MoveJournal::confirmEvery)
                 return {};
             if (const auto now = MoveJournal::Identity::of(folder); now && *now == known->identity) {
                 known->moves = 0;
+                known->unconfirmed.clear();
                 return {};
             }
         }
-        if (auto made = paths.ensureFoldFolder(folder); !made)
+        auto made = paths.ensureFoldFolder(folder);
+        if (known != ensured.end())
+            takeBack(folder, *known,
+                made ? MoveReasons::notTheFold(FileUrls::lastComponent(folder)) : describe(made.error()));
+        if (!made)
             return made;
         folders.forget(folder);
         if (auto identity = MoveJournal::Identity::of(folder))
-            ensured.insert(folder, { std::move(*identity) });
+            ensured.insert(folder, { std::move(*identity), 0, {} });
         return {};
     };
-    bool stopped = false;
-    bool movedAny = false;
     for (qsizetype i = 0; i < batch.entries.size(); ++i) {
         MoveJournal::Entry& entry = batch.entries[i];
         if (stopped) {
@@ -154,6 +212,10 @@ std::expected<void, BrimcoveError> FileMover::run(
         const QUrl folder = FileUrls::parent(entry.destination);
         if (auto made = ready(folder); !made) {
             report.skipped.append({ entry.source, describe(made.error()) });
+            continue;
+        }
+        if (stopped) {
+            report.skipped.append({ entry.source, MoveReasons::stopped });
             continue;
         }
         const int into = folders.destination(folder, target == Target::desktop);
@@ -196,6 +258,10 @@ std::expected<void, BrimcoveError> FileMover::run(
                     report.skipped.append({ entry.source, describe(made.error()) });
                     continue;
                 }
+                if (stopped) {
+                    report.skipped.append({ entry.source, MoveReasons::stopped });
+                    continue;
+                }
                 if (ensured.value(folder).identity != before)
                     moved = attempt(folders.destination(folder, target == Target::desktop));
             }
@@ -205,16 +271,42 @@ std::expected<void, BrimcoveError> FileMover::run(
             stopped = moved.error().kind() == BrimcoveError::Case::journalUnwritable;
             continue;
         }
-        movedAny = true;
         entry.done = true;
         report.moved.append({ entry.source, entry.destination });
-        report.batchID = batch.id;
+        if (const auto known = ensured.find(folder); known != ensured.end())
+            known->unconfirmed.append(i);
         if (!progress->done(i)) {
             report.skipped.append({ entry.destination, MoveReasons::movedUnrecorded });
             stopped = true;
         }
     }
 
+    // Each fold moved into since it was last confirmed is confirmed once more before the batch
+    // is written whole, so that no item stays recorded at a place it is not.
+    for (auto known = ensured.begin(); known != ensured.end(); ++known) {
+        if (known->unconfirmed.isEmpty())
+            continue;
+        const QUrl& folder = known.key();
+        if (const auto now = MoveJournal::Identity::of(folder); now && *now == known->identity)
+            continue;
+        // Something other than a folder in its place is refused as the next move would refuse
+        // it; that makes nothing, as something is there.
+        QString reason = MoveReasons::notTheFold(FileUrls::lastComponent(folder));
+        if (FileOps::info(folder) && !paths.isFoldFolder(folder)) {
+            if (auto made = paths.ensureFoldFolder(folder); !made)
+                reason = describe(made.error());
+        }
+        takeBack(folder, *known, reason);
+    }
+    QList<MoveJournal::Entry> kept;
+    for (qsizetype i = 0; i < batch.entries.size(); ++i)
+        if (!takenBack[i])
+            kept.append(std::move(batch.entries[i]));
+    batch.entries = std::move(kept);
+    const bool movedAny = std::any_of(
+        batch.entries.cbegin(), batch.entries.cend(), [](const MoveJournal::Entry& entry) { return entry.done; });
+    if (movedAny)
+        report.batchID = batch.id;
     if (!movedAny) {
         // Keep the last batch that moved something undoable.
         if (previous) {
@@ -227,10 +319,18 @@ std::expected<void, BrimcoveError> FileMover::run(
     }
     // The steps are already in the side file; folding them into the journal keeps it whole
     // for readers of the journal alone, so a failure here loses nothing.
+    // A side file unlinked since it was last confirmed took the latest lines with it; the
+    // whole write below still records them, and when it fails too, no record holds the batch.
     if (!stopped) {
-        if (auto saved = journal.save(batch); !saved)
+        const bool sideLinked = progress->confirmed().has_value();
+        if (auto saved = journal.save(batch); !saved) {
             qCCritical(lcApp, "The finished batch was not written into the journal: %s",
                 logText(saved.error().description()).constData());
+            if (!sideLinked) {
+                for (const MoveReport::Moved& moved : std::as_const(report.moved))
+                    report.skipped.append({ moved.to, MoveReasons::movedUnrecorded });
+            }
+        }
     }
     return {};
 }

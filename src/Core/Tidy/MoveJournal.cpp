@@ -142,6 +142,14 @@ std::expected<void, BrimcoveError> MoveJournal::Progress::removed(qsizetype inde
     return appendStep(*this, index, "\"removed\":true", false);
 }
 
+std::expected<void, BrimcoveError> MoveJournal::Progress::confirmed() const
+{
+    if (!isLinked(side->fd))
+        return std::unexpected(BrimcoveError::journalUnwritable());
+    side->unconfirmed = 0;
+    return {};
+}
+
 std::shared_ptr<const MoveJournal::OpenFile> MoveJournal::lock(bool makeFolder) const
 {
     const QString path = FileOps::localPath(file);

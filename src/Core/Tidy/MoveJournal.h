@@ -143,6 +143,8 @@ struct MoveJournal {
         std::expected<void, BrimcoveError> redirected(qsizetype index, const QUrl& destination) const;
         // The entry's item was moved back and the entry leaves the batch.
         std::expected<void, BrimcoveError> removed(qsizetype index) const;
+        // The side file is still linked, so the lines written so far are where readers look.
+        std::expected<void, BrimcoveError> confirmed() const;
     };
 
     // The journal's bytes as they lie on disk, decoded only when needed.

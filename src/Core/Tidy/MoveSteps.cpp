@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +124,21 @@ QUrl rawChild(const QUrl& folder, const QByteArray& name)
     if (!path.endsWith('/'))
         path += '/';
     return FileOps::urlOfEncodedPath(path + name);
+}
+
+std::optional<QUrl> currentPlace(int folder)
+{
+    struct stat status {
+    };
+    if (folder < 0 || ::fstat(folder, &status) != 0 || status.st_nlink == 0)
+        return std::nullopt;
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(
+        QByteArray("/proc/self/fd/" + QByteArray::number(folder)).constData(), target.data(), target.size());
+    if (length <= 0 || length >= target.size() || target.at(0) != '/')
+        return std::nullopt;
+    target.truncate(length);
+    return FileOps::urlOfEncodedPath(target);
 }
 
 FileOps::Place placeIn(int folder, const QUrl& url)

@@ -56,6 +56,10 @@ std::expected<QUrl, BrimcoveError> moveWithRetries(const FileOps::RenameFunction
     int folder, const QUrl& first, const std::function<std::optional<QUrl>()>& next,
     const std::function<std::expected<void, BrimcoveError>(const QUrl&)>& beforeRetry = {});
 
+// Where the open `folder` is now, by the path the system keeps for the descriptor; absent
+// when it was removed or that path cannot be read.
+std::optional<QUrl> currentPlace(int folder);
+
 // The place of the item at `url`, named inside the open `folder`.
 FileOps::Place placeIn(int folder, const QUrl& url);
 

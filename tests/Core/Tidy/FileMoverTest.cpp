@@ -203,6 +203,29 @@ TEST_F(FileMoverTest, AJournalThatBreaksMidwayStopsTheBatch)
     }
 }
 
+TEST_F(FileMoverTest, ARecordLostBeforeTheBatchConfirmsItReportsEveryMoveUnrecorded)
+{
+    // The record's folder is replaced by a file after the second of three moves, before the
+    // side file is next confirmed: the batch finds it at its end, when the whole write fails too.
+    desk().build(QStringLiteral("1\n2\n3"));
+    int renames = 0;
+    const auto report = mover([&](const FileOps::Place& from, const FileOps::Place& to) {
+        const int result = FileOps::exclusiveRename(from, to);
+        if (++renames == 2)
+            breakSupport();
+        return result;
+    })
+                            .execute({ planned(QStringLiteral("1"), QStringLiteral("F")),
+                                planned(QStringLiteral("2"), QStringLiteral("F")),
+                                planned(QStringLiteral("3"), QStringLiteral("F")) });
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->moved.size(), 3);
+    QList<Skipped> unrecorded;
+    for (const char* name : { "1", "2", "3" })
+        unrecorded.append({ inFold(QStringLiteral("F"), QLatin1String(name)), MoveReasons::movedUnrecorded });
+    EXPECT_EQ(report->skipped, unrecorded);
+}
+
 TEST_F(FileMoverTest, AnUnwritableJournalMovesNothing)
 {
     desk().build(QStringLiteral("a"));

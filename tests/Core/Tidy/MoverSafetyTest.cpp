@@ -3,7 +3,10 @@
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReasons.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,8 +36,9 @@ protected:
 
 TEST_F(MoverSafetyTest, AFoldSwappedForALinkMidBatchCannotSendFilesOutside)
 {
-    // Moves go into the folder the batch opened, never through the link; when the batch next
-    // confirms the fold, it finds the link and refuses the rest.
+    // Moves go into the folder the batch opened, never through the link. When the batch next
+    // confirms the fold, it finds the link: it refuses the rest and puts back what went into
+    // the folder since the batch began, as that folder is no longer the fold.
     QStringList names;
     for (int i = 0; i < MoveJournal::confirmEvery + 2; ++i)
         names.append(QStringLiteral("f%1").arg(i));
@@ -53,16 +57,70 @@ TEST_F(MoverSafetyTest, AFoldSwappedForALinkMidBatchCannotSendFilesOutside)
     }).execute(intoF(names));
     ASSERT_TRUE(report);
     EXPECT_TRUE(QDir(outside).isEmpty());
-    const int pinned = MoveJournal::confirmEvery;
-    EXPECT_EQ(report->moved.size(), pinned);
-    for (int i = 0; i < pinned; ++i)
-        EXPECT_TRUE(exists(fold(QStringLiteral("F-old")) + QLatin1Char('/') + names[i])) << i;
+    EXPECT_TRUE(QDir(fold(QStringLiteral("F-old"))).isEmpty());
+    EXPECT_TRUE(report->moved.isEmpty());
     QList<Skipped> refused;
-    for (int i = pinned; i < names.size(); ++i) {
-        refused.append({ onDesk(names[i]), QStringLiteral("“F” is not a folder inside the Brimcove folder.") });
-        EXPECT_TRUE(exists(desktop() + QLatin1Char('/') + names[i]));
+    for (const QString& name : names) {
+        refused.append({ onDesk(name), QStringLiteral("“F” is not a folder inside the Brimcove folder.") });
+        EXPECT_TRUE(exists(desktop() + QLatin1Char('/') + name)) << qPrintable(name);
     }
     EXPECT_EQ(report->skipped, refused);
+    EXPECT_FALSE(report->batchID);
+    EXPECT_FALSE(mover().undoable());
+}
+
+TEST_F(MoverSafetyTest, ItemsThatWentWithAFoldMovedAwayGoBackOrAreRecordedWhereTheyAre)
+{
+    // The fold is renamed during the third move; moves after that go with it until the batch
+    // confirms the fold, at its end or after `confirmEvery` moves. Then each of those items goes
+    // back to the Desktop, except "f0", whose name there was taken meanwhile: it stays, and the
+    // journal records where it is. Items after the confirmation go into the fold made again.
+    for (const int items : { 5, MoveJournal::confirmEvery + 3 }) {
+        QDir(home()).removeRecursively();
+        QStringList names;
+        for (int i = 0; i < items; ++i)
+            names.append(QStringLiteral("f%1").arg(i));
+        desk().build(names.join(QLatin1Char('\n')) + QStringLiteral("\nBrimcove/F/"));
+        int renames = 0;
+        const auto report = mover([&](const FileOps::Place& from, const FileOps::Place& to) {
+            if (++renames == 3) {
+                EXPECT_EQ(::rename(qPrintable(fold(QStringLiteral("F"))), qPrintable(fold(QStringLiteral("G")))), 0);
+                desk().file(QStringLiteral("f0"), "newer");
+            }
+            return FileOps::exclusiveRename(from, to);
+        }).execute(intoF(names));
+        ASSERT_TRUE(report) << items;
+        const QString reason = MoveReasons::notTheFold(QStringLiteral("F"));
+        const int unconfirmed = std::min(items, int(MoveJournal::confirmEvery));
+        QList<Moved> moved { { onDesk(QStringLiteral("f0")), inFold(QStringLiteral("G"), QStringLiteral("f0")) } };
+        QList<Skipped> skipped { { inFold(QStringLiteral("G"), QStringLiteral("f0")), reason } };
+        for (int i = 1; i < unconfirmed; ++i)
+            skipped.append({ onDesk(names[i]), reason });
+        for (int i = unconfirmed; i < items; ++i)
+            moved.append({ onDesk(names[i]), inFold(QStringLiteral("F"), names[i]) });
+        EXPECT_EQ(report->moved, moved) << items;
+        EXPECT_EQ(report->skipped, skipped) << items;
+
+        const auto stored = journal().undoable();
+        ASSERT_TRUE(stored && *stored) << items;
+        QSet<QString> journalled;
+        for (const MoveJournal::Entry& entry : (*stored)->entries) {
+            EXPECT_TRUE(exists(FileOps::localPath(entry.destination)))
+                << items << entry.destination.toString().toStdString();
+            journalled.insert(FileUrls::lastComponent(entry.source));
+        }
+        EXPECT_EQ(journalled.size(), moved.size()) << items;
+        for (const QString& name : names)
+            EXPECT_TRUE(journalled.contains(name) || exists(desktop() + QLatin1Char('/') + name))
+                << items << qPrintable(name);
+
+        const auto undone = mover().undoLast();
+        ASSERT_TRUE(undone) << items;
+        EXPECT_TRUE(undone->skipped.isEmpty()) << items;
+        EXPECT_EQ(undone->moved.size(), moved.size()) << items;
+        EXPECT_TRUE(QDir(fold(QStringLiteral("G"))).isEmpty()) << items;
+        EXPECT_TRUE(QDir(fold(QStringLiteral("F"))).isEmpty()) << items;
+    }
 }
 
 TEST_F(MoverSafetyTest, AFoldRemovedMidBatchIsMadeAgain)
