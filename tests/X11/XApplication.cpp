@@ -18,6 +18,8 @@ void XApplication::SetUp()
         startWindowManager();
     if (HasFatalFailure())
         return;
+    if (beforeApplication)
+        beforeApplication();
     qputenv("DISPLAY", display());
     qputenv("QT_QPA_PLATFORM", "xcb");
     m_app = std::make_unique<QApplication>(argc, argv);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,8 @@ class XApplication : public XSession
 {
 protected:
     bool withWindowManager = true;
+    // Runs on the new server before the application connects to it.
+    std::function<void()> beforeApplication;
 
     void SetUp() override;
     void TearDown() override;

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 using JsonDecoding::Decoded;
 using JsonDecoding::Json;
 
@@ -14,7 +18,7 @@ Json rectJson(const Rect& rect)
         Json::array({ JsonDecoding::number(rect.width), JsonDecoding::number(rect.height) }) });
 }
 
-// [[x, y], [width, height]]; further elements are ignored, missing or non-finite ones fail.
+// [[x, y], [width, height]]; further elements are ignored, missing or implausible ones fail.
 Decoded<Rect> rectFromJson(const Json& json, std::string_view name)
 {
     double numbers[4] {};
@@ -26,8 +30,8 @@ Decoded<Rect> rectFromJson(const Json& json, std::string_view name)
             return std::unexpected(JsonDecoding::wrongType(name, "a rectangle"));
         for (std::size_t i = 0; i < 2; ++i) {
             const auto number = JsonDecoding::finiteNumber(inner[i]);
-            if (!number)
-                return std::unexpected(JsonDecoding::wrongType(name, "a rectangle of finite numbers"));
+            if (!number || std::fabs(*number) > FoldLayout::frameLimit)
+                return std::unexpected(JsonDecoding::wrongType(name, "a rectangle of finite numbers within a million"));
             numbers[pair * 2 + i] = *number;
         }
     }
@@ -71,6 +75,12 @@ template <typename E> std::string stringOf(E value)
 }
 
 } // namespace
+
+bool FoldLayout::isPlausible(const Rect& frame)
+{
+    return std::ranges::all_of(std::initializer_list<double> { frame.x, frame.y, frame.width, frame.height },
+        [](double value) { return std::isfinite(value) && std::fabs(value) <= frameLimit; });
+}
 
 void FoldLayout::record(const Rect& rect, const QString& key)
 {

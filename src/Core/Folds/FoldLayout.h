@@ -28,12 +28,17 @@ struct FoldLayout {
     // A new layout: the frame and the collapsed flag, every option absent.
     static FoldLayout make(const Rect& frame, bool collapsed) { return { frame, collapsed, {}, {}, {}, {}, {}, {} }; }
 
+    // Values beyond this, in points, stand on no screen: a frame holding one is damaged.
+    static constexpr double frameLimit = 1'000'000;
+    // Finite, with every value within frameLimit: a frame that may be put on a window.
+    static bool isPlausible(const Rect& frame);
+
     // Sets the frame and remembers it for the display configuration `key`.
     void record(const Rect& rect, const QString& key);
 
     // {"frame":[[x,y],[w,h]],"collapsed":false,...}: optional members only when present.
     JsonDecoding::Json toJson() const;
     // Unknown members are ignored, null optional members read as absent; a missing required
-    // member, a wrong type, a short or non-finite rectangle or an unknown case name fails.
+    // member, a wrong type, a short or implausible rectangle or an unknown case name fails.
     static JsonDecoding::Decoded<FoldLayout> fromJson(const JsonDecoding::Json& json);
 };

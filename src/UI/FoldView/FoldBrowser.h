@@ -4,6 +4,7 @@
 #include "Services/LaunchQueue.h"
 #include "UI/FoldView/FoldActions.h"
 #include "UI/FoldView/FoldCommands.h"
+#include "UI/FoldView/RenameField.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +14,6 @@ class FoldBrowseState;
 class FoldMenuButton;
 class FoldView;
 class ItemArea;
-class RenameField;
 class SearchBar;
 
 // The item browser of a fold view: the search bar row above the item area, the rename field

@@ -76,6 +76,8 @@ public:
     void selectionChanged() { m_preview.selectionChanged(); }
     void setControlsPreview(bool controls) { m_preview.setControlsPreview(controls); }
     void liftPreview() { m_preview.liftPreview(); }
+    // Closes the preview this panel steers and gives up steering it.
+    void handBackPreview() { m_preview.handBack(); }
     const PreviewControl& preview() const { return m_preview; }
 
     // Drags `urls` out of the panel as files, offering copy and move; only while a left-button

@@ -84,6 +84,9 @@ TEST(FoldLayoutJsonTest, MalformedLayoutsDoNotDecode)
         R"({"frame":[[0,0],[1,1]],"collapsed":false,"displays":{"k":[[0,0]]}})",
         R"({"frame":[[1e400,0],[1,1]],"collapsed":false})",
         R"({"frame":[[0,0],[1,1]],"collapsed":false,"displays":{"k":[[0,0],[-1e400,1]]}})",
+        R"({"frame":[[0,0],[1e300,1]],"collapsed":false})",
+        R"({"frame":[[0,-1000001],[1,1]],"collapsed":false})",
+        R"({"frame":[[0,0],[1,1]],"collapsed":false,"displays":{"k":[[0,0],[1,2e6]]}})",
         R"([])",
     };
     for (const char* text : cases)

@@ -1,0 +1,674 @@
+#include "UI/Panels/FoldPanelController.h"
+
+#include "App/AppModel.h"
+#include "App/RenameCommit.h"
+#include "App/SettingsStore.h"
+#include "Folds/DisplayLayout.h"
+#include "Panels/FoldSnapping.h"
+#include "Panels/WindowLevel.h"
+#include "UI/FoldView/DesktopHandoff.h"
+#include "UI/FoldView/FoldBrowser.h"
+#include "UI/FoldView/FoldView.h"
+#include "UI/Panels/FoldPanel.h"
+#include "UI/Panels/PreviewPanel.h"
+
+#include <QSet>
+#include <QSizeF>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+// The frame a layout keeps for the display configuration `key`, else its plain frame; absent
+// when what it holds could not stand on any screen.
+std::optional<Rect> frameFor(const FoldLayout& layout, const QString& key)
+{
+    if (layout.displays) {
+        const auto it = layout.displays->constFind(key);
+        if (it != layout.displays->cend() && FoldLayout::isPlausible(*it))
+            return *it;
+    }
+    if (FoldLayout::isPlausible(layout.frame))
+        return layout.frame;
+    return std::nullopt;
+}
+
+// The header strip of `frame`: same top edge, left edge and width.
+Rect headerOf(const Rect& frame)
+{
+    return Rect { frame.minX(), frame.maxY() - FoldPanelController::headerHeight, frame.width,
+        FoldPanelController::headerHeight };
+}
+
+double area(const std::optional<Rect>& rect)
+{
+    return rect ? rect->width * rect->height : 0;
+}
+} // namespace
+
+FoldPanelServices FoldPanelServices::live()
+{
+    FoldPanelServices services;
+    services.open = &DesktopHandoff::open;
+    services.reveal.openFolder = &DesktopHandoff::open;
+    services.preview = PreviewPanel::port();
+    return services;
+}
+
+FoldPanelController::FoldPanelController(
+    AppModel& model, WindowSystem windows, Scheduler scheduler, FoldPanelServices services, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_windows(std::move(windows))
+    , m_scheduler(std::move(scheduler))
+    , m_services(std::move(services))
+    , m_launches(m_services.open, m_scheduler)
+    , m_display(DisplayPreferences {
+          .reduceTransparency = !m_windows.compositing(),
+          .increaseContrast = false,
+          .reduceMotion = m_windows.reduceMotion(),
+      })
+{
+    m_windows.onScreensChanged(this, [this] { screensChanged(); });
+}
+
+FoldPanelController::~FoldPanelController()
+{
+    // The views read the display preferences and the launch queue of this controller.
+    for (auto& [id, entry] : m_panels)
+        delete entry.panel.data();
+    for (const QPointer<FoldPanel>& panel : std::as_const(m_closing))
+        delete panel.data();
+}
+
+void FoldPanelController::sync()
+{
+    // A copy: a panel made here may set off a refresh that replaces the list.
+    const QList<Fold> folds = m_model.folds();
+    // Every listed fold with a panel and no other panel: nothing vanished.
+    qsizetype kept = 0;
+    for (const Fold& fold : folds)
+        kept += m_panels.contains(fold.id()) ? 1 : 0;
+    if (kept < qsizetype(m_panels.size())) {
+        QSet<QString> listed;
+        listed.reserve(folds.size());
+        for (const Fold& fold : folds)
+            listed.insert(fold.id());
+        QStringList vanished;
+        for (const auto& [id, entry] : m_panels)
+            if (!listed.contains(id))
+                vanished << id;
+        for (const QString& id : std::as_const(vanished))
+            close(id);
+    }
+
+    const FoldPresentation presentation = m_model.presentation();
+    for (const Fold& fold : folds) {
+        const QString id = fold.id();
+        auto it = m_panels.find(id);
+        if (it == m_panels.end() || !it->second.panel) {
+            FoldPanel* made = makePanel(fold);
+            Entry& entry = m_panels[id];
+            entry.panel = made;
+            entry.frameSet = made->frame();
+            Q_EMIT panelAdded(made);
+            it = m_panels.find(id);
+            if (it == m_panels.end() || !it->second.panel)
+                continue;
+        }
+        FoldPanel& panel = *it->second.panel;
+        if (panel.windowTitle() != fold.name)
+            panel.setWindowTitle(fold.name);
+        apply(presentation.raised, presentation.visible, panel);
+    }
+
+    if (presentation.raised && !m_wasRaised) {
+        m_wasRaised = true;
+        Q_EMIT raisedNow();
+    }
+    m_wasRaised = presentation.raised;
+}
+
+void FoldPanelController::apply(bool raised, bool visible, FoldPanel& panel)
+{
+    const int level = raised ? WindowLevel::floating : FoldPanel::desktopLevel;
+    const bool levelChanged = panel.level() != level;
+    if (levelChanged)
+        panel.setLevel(level);
+    if (visible) {
+        if (levelChanged || !panel.isVisible()) {
+            panel.orderFront();
+            panel.liftPreview();
+        }
+        return;
+    }
+    panel.state().setRenaming(std::nullopt);
+    if (panel.controlsPreview()) {
+        panel.handBackPreview();
+        panel.setControlsPreview(false);
+    }
+    if (panel.isVisible())
+        panel.orderOut();
+}
+
+FoldPanel* FoldPanelController::makePanel(const Fold& fold)
+{
+    const QString id = fold.id();
+    const int index = int(m_panels.size());
+    const std::optional<FoldLayout> stored = storedLayout(id);
+    const bool collapsed = stored && stored->collapsed;
+    std::optional<Rect> frame = stored ? frameFor(*stored, configuration()) : std::nullopt;
+    if (!frame)
+        frame = cascadedFrame(index);
+    if (collapsed)
+        frame = headerOf(*frame);
+
+    auto* panel = new FoldPanel(fold, *frame, m_windows, m_services.preview);
+    const QPointer<FoldPanelController> self(this);
+    const QPointer<FoldPanel> weak(panel);
+    panel->onCancel = [self] {
+        if (self)
+            self->m_model.lowerFolds();
+    };
+    panel->onPreviewLeft = [self, weak] {
+        if (self && weak)
+            Q_EMIT self->previewLeft(weak);
+    };
+    panel->onClickOutsideField = [self, id] {
+        if (self)
+            self->commitRename(id);
+    };
+
+    FoldActions actions;
+    actions.toggleCollapse = [self, id] {
+        if (self)
+            self->toggleCollapse(id);
+    };
+    actions.makeKey = [weak] {
+        if (weak)
+            weak->makeKey();
+    };
+    actions.updateLayout = [self, id](const std::function<void(FoldLayout&)>& change) {
+        if (self)
+            self->updateLayout(id, change);
+    };
+    actions.togglePreview = [weak] {
+        if (weak)
+            weak->togglePreview();
+    };
+    actions.showPreview = [weak] {
+        if (!weak)
+            return;
+        if (weak->controlsPreview())
+            weak->selectionChanged();
+        else
+            weak->togglePreview();
+    };
+    actions.selectionChanged = [weak] {
+        if (weak)
+            weak->selectionChanged();
+    };
+    actions.moveCaretToEnd = [weak] {
+        if (weak)
+            weak->moveCaretToEnd();
+    };
+    actions.commitRename = [self, id] {
+        if (self)
+            self->commitRename(id);
+    };
+    actions.beginDrag = [weak](const QList<QUrl>& items) {
+        if (weak)
+            weak->beginDrag(items);
+    };
+    actions.resizeEnded = [self, weak] {
+        if (self && weak)
+            self->snap(weak, true);
+    };
+    actions.moveWindow = [weak] {
+        if (weak)
+            weak->startUserMove();
+    };
+
+    auto* view = new FoldView(m_model, id, panel->state(), actions, m_display, m_scheduler);
+    view->openPrivacySettings = m_services.openPrivacySettings;
+    new FoldBrowser(*view, m_model, panel->state(), actions, m_launches, m_services.reveal);
+    view->sync();
+    panel->setContent(view);
+    applyLimits(*panel, collapsed);
+
+    connect(panel, &FoldPanel::moved, this, [this, weak] { panelMoved(weak); });
+    connect(panel, &FoldPanel::userMoveStarted, this, [this, weak] { snapWhenReleased(weak); });
+    connect(panel, &FoldPanel::resignedKey, this, [this, id] { commitRename(id); });
+    connect(panel, &FoldPanel::frameAnimationFinished, this, [this, weak] {
+        if (weak)
+            applyLimits(*weak, isCollapsed(weak->foldID()));
+    });
+
+    moveOnScreenIfNeeded(*panel, index);
+    return panel;
+}
+
+void FoldPanelController::close(const QString& foldId)
+{
+    const auto it = m_panels.find(foldId);
+    if (it == m_panels.end())
+        return;
+    const QPointer<FoldPanel> panel = it->second.panel;
+    // Gone from the table first: what closing sets off no longer reaches this fold's entry.
+    m_panels.erase(it);
+    if (!panel)
+        return;
+    panel->disconnect(this);
+    panel->close();
+    // The close may come from inside the panel's own call chain, or while a drag out of it runs
+    // in a nested event loop: the object outlives both.
+    if (panel->state().dragging()) {
+        m_closing.removeAll(nullptr);
+        m_closing << panel;
+        connect(panel, &FoldPanel::dragEnded, panel, &QObject::deleteLater);
+    } else {
+        panel->deleteLater();
+    }
+}
+
+FoldPanel* FoldPanelController::panel(const QString& foldId) const
+{
+    const auto it = m_panels.find(foldId);
+    return it == m_panels.end() ? nullptr : it->second.panel.data();
+}
+
+QList<FoldPanel*> FoldPanelController::panelsInFoldOrder() const
+{
+    QList<FoldPanel*> panels;
+    for (const Fold& fold : m_model.folds())
+        if (FoldPanel* p = panel(fold.id()))
+            panels << p;
+    return panels;
+}
+
+QList<QPointer<FoldPanel>> FoldPanelController::guardedPanels() const
+{
+    QList<QPointer<FoldPanel>> panels;
+    for (FoldPanel* p : panelsInFoldOrder())
+        panels << p;
+    return panels;
+}
+
+QString FoldPanelController::foldIdOf(const FoldPanel* panel) const
+{
+    if (!panel)
+        return {};
+    const auto it = m_panels.find(panel->foldID());
+    return it != m_panels.end() && it->second.panel == panel ? it->first : QString();
+}
+
+QString FoldPanelController::configuration() const
+{
+    QList<Rect> frames;
+    for (const ScreenFrames& screen : m_windows.screens())
+        frames << screen.frame;
+    return DisplayLayout::configurationKey(frames);
+}
+
+Rect FoldPanelController::cascadedFrame(int index) const
+{
+    const std::vector<ScreenFrames> screens = m_windows.screens();
+    const Rect bounds = screens.empty() ? Rect { 0, 0, 1280, 800 } : screens.front().visibleFrame;
+    const double step = (index % 8) * cascadeStep;
+    return Rect { bounds.minX() + cascadeInset + step, bounds.maxY() - cascadeInset - step - defaultFrame.height,
+        defaultFrame.width, defaultFrame.height };
+}
+
+QList<Rect> FoldPanelController::visibleFrames() const
+{
+    QList<Rect> frames;
+    for (const ScreenFrames& screen : m_windows.screens())
+        frames << screen.visibleFrame;
+    return frames;
+}
+
+std::optional<Rect> FoldPanelController::screenOf(const Rect& frame) const
+{
+    const std::vector<ScreenFrames> screens = m_windows.screens();
+    std::optional<Rect> best;
+    double bestArea = 0;
+    for (const ScreenFrames& screen : screens) {
+        const double shared = area(screen.frame.intersected(frame));
+        if (shared > bestArea) {
+            bestArea = shared;
+            best = screen.visibleFrame;
+        }
+    }
+    if (best)
+        return best;
+    const std::optional<std::size_t> main = m_windows.mainScreen();
+    if (main && *main < screens.size())
+        return screens[*main].visibleFrame;
+    return std::nullopt;
+}
+
+std::optional<FoldLayout> FoldPanelController::storedLayout(const QString& foldId) const
+{
+    const SettingsStore::FoldLayouts& layouts = m_model.settings().layouts();
+    const auto it = layouts.constFind(foldId);
+    if (it == layouts.cend())
+        return std::nullopt;
+    return *it;
+}
+
+bool FoldPanelController::isCollapsed(const QString& foldId) const
+{
+    const SettingsStore::FoldLayouts& layouts = m_model.settings().layouts();
+    const auto it = layouts.constFind(foldId);
+    return it != layouts.cend() && it->collapsed;
+}
+
+void FoldPanelController::store(const QString& foldId, const FoldLayout& layout)
+{
+    m_model.settings().updateLayouts([&](SettingsStore::FoldLayouts& layouts) { layouts.insert(foldId, layout); });
+}
+
+void FoldPanelController::applyLimits(FoldPanel& panel, bool collapsed)
+{
+    panel.setMinimumSize(int(minimumWidth), int(collapsed ? headerHeight : minimumExpandedHeight));
+    panel.setMaximumSize(QWIDGETSIZE_MAX, collapsed ? int(headerHeight) : QWIDGETSIZE_MAX);
+}
+
+void FoldPanelController::setFrame(FoldPanel& panel, const Rect& frame, bool animate)
+{
+    const bool wasAdjusting = std::exchange(m_adjusting, true);
+    const auto it = m_panels.find(panel.foldID());
+    if (it != m_panels.end() && it->second.panel == &panel)
+        it->second.frameSet = m_windows.fromNative(m_windows.toNative(frame));
+    // Loose limits while the frame changes, so that neither end of a collapse is clamped.
+    panel.setMinimumSize(int(minimumWidth), int(headerHeight));
+    panel.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    panel.setFrame(frame, animate);
+    if (!panel.isAnimatingFrame())
+        applyLimits(panel, isCollapsed(panel.foldID()));
+    m_adjusting = wasAdjusting;
+}
+
+void FoldPanelController::moveOnScreenIfNeeded(FoldPanel& panel, int index)
+{
+    const Rect frame = panel.frame();
+    if (DisplayLayout::isReachable(frame, headerHeight, visibleFrames()))
+        return;
+    const std::vector<ScreenFrames> screens = m_windows.screens();
+    if (screens.empty())
+        return;
+    const Rect bounds = screens.front().visibleFrame;
+    const double step = (index % 8) * cascadeStep;
+    const double width = std::min(bounds.width - 2 * cascadeInset, frame.width);
+    const double height = std::min(bounds.height - 2 * cascadeInset, frame.height);
+    setFrame(panel,
+        Rect { bounds.minX() + cascadeInset + step, bounds.maxY() - cascadeInset - step - height, width, height });
+}
+
+void FoldPanelController::focus(const QString& foldId)
+{
+    FoldPanel* p = panel(foldId);
+    if (!p)
+        return;
+    if (isCollapsed(foldId))
+        toggleCollapse(foldId);
+    p->orderFront();
+    p->makeKey();
+    m_model.setFocusRequest(foldId);
+}
+
+void FoldPanelController::toggleCollapse(const QString& foldId)
+{
+    FoldPanel* p = panel(foldId);
+    if (!p)
+        return;
+    const FoldLayout layout = storedLayout(foldId).value_or(FoldLayout::make(p->frame(), false));
+    const bool expanding = layout.collapsed;
+    const bool reduceMotion = m_windows.reduceMotion();
+    m_display.setReduceMotion(reduceMotion);
+
+    const double height = expanding
+        ? frameFor(layout, configuration()).value_or(Rect { 0, 0, 0, defaultFrame.height }).height
+        : headerHeight;
+    // The stored flag first: the size limits the frame ends with follow it.
+    FoldLayout toggled = layout;
+    toggled.collapsed = !expanding;
+    store(foldId, toggled);
+    const Rect current = p->frame();
+    setFrame(*p, Rect { current.minX(), current.maxY() - height, current.width, height }, !reduceMotion);
+}
+
+void FoldPanelController::toggleAllCollapsed()
+{
+    const QList<FoldPanel*> panels = panelsInFoldOrder();
+    const bool someCollapsed
+        = std::ranges::any_of(panels, [this](const FoldPanel* p) { return isCollapsed(p->foldID()); });
+    for (const FoldPanel* p : panels)
+        if (isCollapsed(p->foldID()) == someCollapsed)
+            toggleCollapse(p->foldID());
+}
+
+void FoldPanelController::updateLayout(const QString& foldId, const std::function<void(FoldLayout&)>& change)
+{
+    FoldPanel* p = panel(foldId);
+    if (!p)
+        return;
+    FoldLayout layout = storedLayout(foldId).value_or(FoldLayout::make(p->frame(), false));
+    change(layout);
+    store(foldId, layout);
+}
+
+void FoldPanelController::cleanUp()
+{
+    const std::vector<ScreenFrames> screens = m_windows.screens();
+    if (screens.empty())
+        return;
+    const QList<QPointer<FoldPanel>> panels = guardedPanels();
+    QList<QSizeF> sizes;
+    for (const FoldPanel* p : panels) {
+        const Rect frame = p->frame();
+        sizes << QSizeF(frame.width, isCollapsed(p->foldID()) ? headerHeight : frame.height);
+    }
+    const std::vector<Rect> widgets = m_windows.widgetFrames();
+    const QList<Rect> frames
+        = FoldSnapping::arranged(sizes, screens.front().visibleFrame, QList<Rect>(widgets.begin(), widgets.end()));
+    for (qsizetype i = 0; i < panels.size() && i < frames.size(); ++i)
+        if (panels[i])
+            setFrame(*panels[i], frames[i]);
+    for (const QPointer<FoldPanel>& p : panels)
+        save(p);
+}
+
+FoldPanelController::Layouts FoldPanelController::snapshot() const
+{
+    Layouts layouts;
+    const QString key = configuration();
+    for (const auto& [id, entry] : m_panels) {
+        if (!entry.panel)
+            continue;
+        const Rect current = entry.panel->frame();
+        const std::optional<FoldLayout> stored = storedLayout(id);
+        if (stored && stored->collapsed) {
+            const double height = frameFor(*stored, key).value_or(current).height;
+            layouts.insert(
+                id, FoldLayout::make(Rect { current.minX(), current.maxY() - height, current.width, height }, true));
+        } else {
+            layouts.insert(id, FoldLayout::make(current, false));
+        }
+    }
+    return layouts;
+}
+
+void FoldPanelController::restore(const Layouts& layouts)
+{
+    m_model.lowerFolds();
+    const QString key = configuration();
+    int index = 0;
+    for (const QPointer<FoldPanel>& p : guardedPanels()) {
+        const int count = index++;
+        if (!p)
+            continue;
+        const auto saved = layouts.constFind(p->foldID());
+        // A damaged entry is not applied; the panel keeps where it stands.
+        if (saved == layouts.cend() || !FoldLayout::isPlausible(saved->frame))
+            continue;
+        FoldLayout layout = storedLayout(p->foldID()).value_or(*saved);
+        layout.collapsed = saved->collapsed;
+        layout.record(saved->frame, key);
+        store(p->foldID(), layout);
+        if (!p)
+            continue;
+        setFrame(*p, saved->collapsed ? headerOf(saved->frame) : saved->frame);
+        moveOnScreenIfNeeded(*p, count);
+    }
+}
+
+void FoldPanelController::beginRename(const QString& foldId)
+{
+    FoldPanel* p = panel(foldId);
+    const auto fold = std::ranges::find_if(m_model.folds(), [&](const Fold& f) { return f.id() == foldId; });
+    if (!p || fold == m_model.folds().end())
+        return;
+    const QString name = fold->name;
+    if (isCollapsed(foldId))
+        toggleCollapse(foldId);
+    p->orderFront();
+    p->makeKey();
+    p->state().setDraft(name);
+    p->state().setRenaming(FoldBrowseState::RenameTarget::fold());
+}
+
+void FoldPanelController::commitRename(const QString& foldId)
+{
+    // The rename may close this very panel (a fold's identifier is its name): it is only
+    // scheduled for deletion, so its state outlives the call.
+    const QPointer<FoldPanel> p = panel(foldId);
+    if (p)
+        ::commitRename(m_model, foldId, p->state());
+}
+
+void FoldPanelController::commitRenames()
+{
+    QStringList ids;
+    for (const auto& [id, entry] : m_panels)
+        ids << id;
+    for (const QString& id : std::as_const(ids))
+        commitRename(id);
+}
+
+void FoldPanelController::panelMoved(FoldPanel* p)
+{
+    if (!p || m_adjusting || p->isAnimatingFrame())
+        return;
+    const auto it = m_panels.find(p->foldID());
+    if (it == m_panels.end() || it->second.panel != p || it->second.snapping)
+        return;
+    // The window system reports the frames set here too, often after the change has ended.
+    if (it->second.frameSet && *it->second.frameSet == p->frame())
+        return;
+    // A move while the button is up is the window manager's placing, not the user's.
+    if (m_windows.leftButtonDown())
+        snapWhenReleased(p);
+}
+
+void FoldPanelController::snapWhenReleased(FoldPanel* p)
+{
+    if (!p)
+        return;
+    const auto it = m_panels.find(p->foldID());
+    if (it == m_panels.end() || it->second.panel != p || it->second.snapping)
+        return;
+    it->second.snapping = true;
+    pollButton(it->first);
+}
+
+void FoldPanelController::pollButton(const QString& foldId)
+{
+    const auto it = m_panels.find(foldId);
+    if (it == m_panels.end())
+        return;
+    Entry& entry = it->second;
+    if (!entry.panel) {
+        entry.snapping = false;
+        return;
+    }
+    if (m_windows.leftButtonDown()) {
+        entry.snapTask = m_scheduler.schedule(snapPoll, [this, foldId] { pollButton(foldId); });
+        return;
+    }
+    entry.snapping = false;
+    snap(entry.panel, false);
+}
+
+void FoldPanelController::snap(FoldPanel* p, bool resizing)
+{
+    if (!p || foldIdOf(p).isEmpty())
+        return;
+    QList<Rect> others;
+    for (const auto& [id, entry] : m_panels)
+        if (entry.panel && entry.panel != p && entry.panel->isVisible())
+            others << entry.panel->frame();
+    const std::vector<Rect> widgets = m_windows.widgetFrames();
+    others.append(QList<Rect>(widgets.begin(), widgets.end()));
+
+    const Rect frame = p->frame();
+    const std::optional<Rect> bounds = screenOf(frame);
+    if (!bounds) {
+        save(p);
+        return;
+    }
+    Rect snapped;
+    if (resizing) {
+        snapped = FoldSnapping::resized(frame, others, *bounds, QSizeF(p->minimumSize()), isCollapsed(p->foldID()));
+    } else {
+        const std::vector<Rect> obstacles = m_windows.widgetFrames();
+        snapped = FoldSnapping::avoiding(
+            FoldSnapping::moved(frame, others, *bounds), QList<Rect>(obstacles.begin(), obstacles.end()), *bounds);
+    }
+    if (snapped != frame)
+        setFrame(*p, snapped);
+    save(p);
+}
+
+void FoldPanelController::save(FoldPanel* p)
+{
+    if (!p || m_adjusting || p->isAnimatingFrame())
+        return;
+    const QString id = foldIdOf(p);
+    if (id.isEmpty())
+        return;
+    const Rect current = p->frame();
+    const std::optional<FoldLayout> stored = storedLayout(id);
+    FoldLayout layout = stored.value_or(FoldLayout::make(current, false));
+    const QString key = configuration();
+    Rect rect = current;
+    if (layout.collapsed) {
+        const double height = frameFor(layout, key).value_or(current).height;
+        rect = Rect { current.minX(), current.maxY() - height, current.width, height };
+    }
+    layout.record(rect, key);
+    if (stored && *stored == layout)
+        return;
+    store(id, layout);
+}
+
+void FoldPanelController::screensChanged()
+{
+    m_model.lowerFolds();
+    m_display.setReduceTransparency(!m_windows.compositing());
+    m_display.setReduceMotion(m_windows.reduceMotion());
+    const QString key = configuration();
+    int index = 0;
+    for (const QPointer<FoldPanel>& p : guardedPanels()) {
+        const int count = index++;
+        if (!p)
+            continue;
+        if (const std::optional<FoldLayout> stored = storedLayout(p->foldID()); stored && stored->displays) {
+            const auto it = stored->displays->constFind(key);
+            if (it != stored->displays->cend() && FoldLayout::isPlausible(*it))
+                setFrame(*p, stored->collapsed ? headerOf(*it) : *it);
+        }
+        moveOnScreenIfNeeded(*p, count);
+    }
+}

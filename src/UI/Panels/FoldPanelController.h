@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Folds/Fold.h"
+#include "Folds/FoldLayout.h"
+#include "Panels/PreviewPort.h"
+#include "Platform/Scheduler.h"
+#include "Platform/WindowSystem.h"
+#include "Services/FileManagerReveal.h"
+#include "Services/LaunchQueue.h"
+#include "UI/FoldView/DisplayAccessibility.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <unordered_map>
+
+#include <functional>
+#include <optional>
+
+class AppModel;
+class FoldPanel;
+
+// What the fold views of the panels reach of the desktop. One set serves every panel: opening
+// files goes through one queue for the whole application.
+struct FoldPanelServices {
+    LaunchQueue::Open open;
+    FileManagerReveal reveal;
+    PreviewPort preview;
+    // Opens the desktop's file-access settings; false when there are none to open.
+    std::function<bool()> openPrivacySettings = [] { return false; };
+
+    // The desktop's opener and file manager, and the shared preview window.
+    static FoldPanelServices live();
+};
+
+// Keeps one fold panel per fold and portal of the model, at the level the presentation asks
+// for; remembers each panel's frame per display configuration and snaps panels the user moved;
+// collapses, aligns and restores named layouts. Frames it sets itself are never saved, however
+// late the window system reports their moves. A panel is never destroyed inside a call that
+// may come from it, nor while a drag out of it runs. Main thread only.
+class FoldPanelController : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Layouts = QMap<QString, FoldLayout>;
+
+    static constexpr double headerHeight = 40;
+    static constexpr double minimumWidth = 200;
+    static constexpr double minimumExpandedHeight = 140;
+    static constexpr double cascadeStep = 28;
+    static constexpr double cascadeInset = 40;
+    static constexpr Rect defaultFrame { 0, 0, 340, 260 };
+    static constexpr std::chrono::milliseconds snapPoll { 50 };
+
+    FoldPanelController(AppModel& model, WindowSystem windows, Scheduler scheduler, FoldPanelServices services,
+        QObject* parent = nullptr);
+    ~FoldPanelController() override;
+
+    // The panels in step with the model's folds and presentation.
+    void sync();
+    void focus(const QString& foldId);
+    void toggleCollapse(const QString& foldId);
+    void toggleAllCollapsed();
+    // Aligns every panel in columns on the first screen and stores the frames.
+    void cleanUp();
+    void restore(const Layouts& layouts);
+    // Each panel's frame (expanded height) and collapsed state.
+    Layouts snapshot() const;
+    void updateLayout(const QString& foldId, const std::function<void(FoldLayout&)>& change);
+    void beginRename(const QString& foldId);
+    void commitRename(const QString& foldId);
+    void commitRenames();
+
+    FoldPanel* panel(const QString& foldId) const;
+    QList<FoldPanel*> panelsInFoldOrder() const;
+    // The fold identifier `panel` is kept under; empty when it is not one of the panels.
+    QString foldIdOf(const FoldPanel* panel) const;
+
+    // The key of the screens attached now.
+    QString configuration() const;
+    // Where a new panel goes when it has no stored frame.
+    Rect cascadedFrame(int index) const;
+    DisplayAccessibility& display() { return m_display; }
+
+    // Snaps a panel the user moved (resizing false) or resized, then stores its frame.
+    void snap(FoldPanel* panel, bool resizing);
+    // Stores the panel's frame for the current display configuration; writes only a change.
+    void save(FoldPanel* panel);
+
+Q_SIGNALS:
+    void panelAdded(FoldPanel* panel);
+    // The folds have just been raised: a panel should take the keyboard.
+    void raisedNow();
+    // The panel gave up the preview, or the preview it steered lost the keyboard.
+    void previewLeft(FoldPanel* panel);
+
+private:
+    struct Entry {
+        QPointer<FoldPanel> panel;
+        // The last frame this controller gave the panel: a move reported to it is ours.
+        std::optional<Rect> frameSet;
+        TaskHandle snapTask;
+        bool snapping = false;
+    };
+
+    FoldPanel* makePanel(const Fold& fold);
+    void apply(bool raised, bool visible, FoldPanel& panel);
+    void close(const QString& foldId);
+    // The panels in fold order, each watched: an operation may close some while it runs.
+    QList<QPointer<FoldPanel>> guardedPanels() const;
+    void setFrame(FoldPanel& panel, const Rect& frame, bool animate = false);
+    void applyLimits(FoldPanel& panel, bool collapsed);
+    void moveOnScreenIfNeeded(FoldPanel& panel, int index);
+    void panelMoved(FoldPanel* panel);
+    void snapWhenReleased(FoldPanel* panel);
+    void pollButton(const QString& foldId);
+    void screensChanged();
+    std::optional<FoldLayout> storedLayout(const QString& foldId) const;
+    bool isCollapsed(const QString& foldId) const;
+    void store(const QString& foldId, const FoldLayout& layout);
+    QList<Rect> visibleFrames() const;
+    std::optional<Rect> screenOf(const Rect& frame) const;
+
+    AppModel& m_model;
+    WindowSystem m_windows;
+    Scheduler m_scheduler;
+    FoldPanelServices m_services;
+    LaunchQueue m_launches;
+    DisplayAccessibility m_display;
+    std::unordered_map<QString, Entry> m_panels;
+    // Panels closed while a drag out of them ran: destroyed once it ends.
+    QList<QPointer<FoldPanel>> m_closing;
+    bool m_adjusting = false;
+    bool m_wasRaised = false;
+};
