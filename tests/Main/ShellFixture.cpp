@@ -18,6 +18,8 @@ void ShellFixture::SetUp()
 void ShellFixture::TearDown()
 {
     delegate.reset();
+    // The panels went with deleteLater.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     log.reset();
 }
 
@@ -88,6 +90,16 @@ AppDelegate& ShellFixture::makeDelegate()
             [this](const QStringList& command) {
                 launched.append(command);
                 return launchSucceeds;
+            },
+        .windows = windows.windows(),
+        .panelScheduler = clock.scheduler(),
+        .panelServices =
+            [this] {
+                FoldPanelServices services;
+                services.open = [](const QUrl&) { return true; };
+                services.reveal.openFolder = [](const QUrl&) { return true; };
+                services.preview = preview.port();
+                return services;
             },
         .updates = updates,
     };
