@@ -48,6 +48,10 @@ int BrimcoveApp::main(int argc, char** argv)
         break;
     }
 
+    // The fold panels need global positions and stacking layers, which only X11 gives: under
+    // Wayland they go through XWayland when it is there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimcove"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMCOVE_VERSION));

@@ -160,26 +160,8 @@ protected:
         })) << program.readAllStandardError().toStdString();
     }
 
-    // A property of `window` as 32-bit values, whatever its type; empty when absent.
-    std::vector<uint32_t> values(xcb_window_t window, const char* name)
-    {
-        xcb_connection_t* c = client().get();
-        auto* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, client().atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-        std::vector<uint32_t> result;
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-            result.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return result;
-    }
-
-    bool hasState(xcb_window_t window, const char* state)
-    {
-        const std::vector<uint32_t> states = values(window, "_NET_WM_STATE");
-        return std::ranges::find(states, client().atom(state)) != states.end();
-    }
+    std::vector<uint32_t> values(xcb_window_t window, const char* name) { return client().values(window, name); }
+    bool hasState(xcb_window_t window, const char* state) { return client().hasState(window, state); }
 
     QString nameOf(xcb_window_t window)
     {
