@@ -4,12 +4,27 @@
 #include "Base/PreferencesDomain.h"
 #include "Desktop/IconVisibility.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <memory>
 
 // Desktop services that do nothing, and visibility chains over settings held in memory, so that
 // a benchmark measures the model's own work.
 namespace BenchServices
 {
+
+// Points HOME and the XDG folders at `home` and makes them, with a Desktop: a benchmark never
+// touches the user's own files or settings.
+inline void useHome(const QString& home)
+{
+    for (const char* folder : { "/.config", "/.local/share", "/.cache", "/Desktop" })
+        QDir().mkpath(home + QLatin1String(folder));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+}
 
 inline DesktopServices inert()
 {

@@ -38,12 +38,7 @@ struct Fixture {
     Fixture()
     {
         const QString home = root.path();
-        for (const char* folder : { "/.config", "/.local/share", "/.cache", "/Desktop" })
-            QDir().mkpath(home + QLatin1String(folder));
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+        BenchServices::useHome(home);
         desktop = home + QStringLiteral("/Desktop");
 
         static const char* const kinds[] = { "png", "pdf", "txt", "mp3", "zip", "tar.gz", "c", "mkv", "qqzzx" };

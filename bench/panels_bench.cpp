@@ -51,12 +51,7 @@ struct Fixture {
     Fixture()
     {
         const QString home = root.path();
-        for (const char* folder : { "/.config", "/.local/share", "/.cache", "/Desktop" })
-            QDir().mkpath(home + QLatin1String(folder));
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+        BenchServices::useHome(home);
         for (int i = 0; i < foldCount; ++i) {
             const QString folder = home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i);
             QDir().mkpath(folder);

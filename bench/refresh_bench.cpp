@@ -57,12 +57,7 @@ struct Fixture {
     Fixture(int folds, int items, int portals)
     {
         const QString home = root.path();
-        for (const char* folder : { "/.config", "/.local/share", "/.cache", "/Desktop" })
-            QDir().mkpath(home + QLatin1String(folder));
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+        BenchServices::useHome(home);
 
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
         AppModel::Environment environment = AppModel::Environment::live();

@@ -93,6 +93,12 @@ FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state
     renamingChanged();
 }
 
+FoldBrowser::~FoldBrowser()
+{
+    // Destroying the children moves the focus, which would reach this half-destroyed browser.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 FoldCommands::Hooks FoldBrowser::hooks(LaunchQueue& launches, FileManagerReveal reveal)
 {
     FoldCommands::Hooks result;

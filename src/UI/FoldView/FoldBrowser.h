@@ -27,6 +27,7 @@ class FoldBrowser : public QWidget
 public:
     FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state, FoldActions actions, LaunchQueue& launches,
         FileManagerReveal reveal);
+    ~FoldBrowser() override;
 
     FoldCommands& commands() { return m_commands; }
     SearchBar* searchBar() const { return m_searchBar; }

@@ -54,7 +54,11 @@ FoldPanel::FoldPanel(const Fold& fold, const Rect& frame, WindowSystem windows, 
     m_windows.applyLevel(windowHandle(), m_level);
 }
 
-FoldPanel::~FoldPanel() = default;
+FoldPanel::~FoldPanel()
+{
+    // The content reads the browse state until it is gone; children would outlive the state.
+    delete m_content.data();
+}
 
 void FoldPanel::setContent(QWidget* content)
 {

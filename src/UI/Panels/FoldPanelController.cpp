@@ -76,8 +76,11 @@ FoldPanelController::FoldPanelController(
 FoldPanelController::~FoldPanelController()
 {
     // The views read the display preferences and the launch queue of this controller.
-    for (auto& [id, entry] : m_panels)
+    for (auto& [id, entry] : m_panels) {
+        if (entry.panel)
+            entry.panel->disconnect(this);
         delete entry.panel.data();
+    }
     for (const QPointer<FoldPanel>& panel : std::as_const(m_closing))
         delete panel.data();
 }
@@ -144,10 +147,8 @@ void FoldPanelController::apply(bool raised, bool visible, FoldPanel& panel)
         return;
     }
     panel.state().setRenaming(std::nullopt);
-    if (panel.controlsPreview()) {
+    if (panel.controlsPreview())
         panel.handBackPreview();
-        panel.setControlsPreview(false);
-    }
     if (panel.isVisible())
         panel.orderOut();
 }

@@ -147,6 +147,14 @@ TEST_F(FoldPanelControllerTest, OnePanelPerFoldWithItsViewTitleAndLevel)
     destroyLater();
     EXPECT_FALSE(gone);
     EXPECT_EQ(controller->panelsInFoldOrder(), (QList<FoldPanel*> { &panel(alphaId), &panel(gammaId) }));
+
+    // A portal's panel is kept under its identifier and titled with the folder's name.
+    ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/Projects")));
+    ASSERT_TRUE(model->addPortal(url(home() + QStringLiteral("/Projects"))).has_value());
+    const Fold portal = model->folds().last();
+    ASSERT_TRUE(portal.portalID);
+    EXPECT_TRUE(portal.id().startsWith(QStringLiteral("portal:")));
+    EXPECT_EQ(panel(portal.id()).windowTitle(), QStringLiteral("Projects"));
 }
 
 TEST_F(FoldPanelControllerTest, ASyncThatChangesNothingMakesNoWindowCalls)
@@ -287,6 +295,11 @@ TEST_F(FoldPanelControllerTest, LayoutWritesCountOnlyWhatTheUserAndTheCommandsCh
     controller->toggleCollapse(alphaId);
     EXPECT_EQ(settingsWrites - writes, 1);
 
+    // A change of the view settings is always written, also one that changes nothing.
+    writes = settingsWrites;
+    controller->updateLayout(alphaId, [](FoldLayout&) {});
+    EXPECT_EQ(settingsWrites - writes, 1);
+
     writes = settingsWrites;
     controller->cleanUp();
     EXPECT_LE(settingsWrites - writes, 3);
@@ -365,6 +378,17 @@ TEST_F(FoldPanelControllerTest, AUserDragSnapsOnceAfterTheReleaseAndSavesOnce)
     EXPECT_EQ(settingsWrites - writes, 2);
 }
 
+TEST_F(FoldPanelControllerTest, ADragOntoADesktopWidgetEndsBesideIt)
+{
+    start();
+    const Rect widget { 500, 200, 200, 200 };
+    ws.record->widgetFrames = { widget };
+    FoldPanel& a = panel(alphaId);
+    dragTo(a, Rect { 450, 250, 340, 260 });
+    EXPECT_FALSE(a.frame().intersects(widget));
+    EXPECT_EQ(stored(alphaId)->frame, a.frame());
+}
+
 TEST_F(FoldPanelControllerTest, ACollapsedPanelSavesItsExpandedHeight)
 {
     start();
@@ -379,6 +403,15 @@ TEST_F(FoldPanelControllerTest, ACollapsedPanelSavesItsExpandedHeight)
     const Rect top = a.frame();
     EXPECT_EQ(stored(alphaId)->frame, (Rect { top.x, top.maxY() - 300, 340, 300 }));
     EXPECT_TRUE(stored(alphaId)->collapsed);
+
+    // The grip resizes a collapsed panel: only its width snaps.
+    const int writes = settingsWrites;
+    a.setFrame(Rect { top.x, top.y, 333, 40 });
+    controller->snap(&a, true);
+    EXPECT_EQ(a.frame().height, 40);
+    EXPECT_NE(a.frame().width, 333);
+    EXPECT_EQ(settingsWrites - writes, 1);
+    EXPECT_EQ(stored(alphaId)->frame.height, 300);
 
     // The snapshot holds the same; expanding opens downward from where it stands.
     EXPECT_EQ(controller->snapshot().value(alphaId), FoldLayout::make(stored(alphaId)->frame, true));
@@ -453,9 +486,15 @@ TEST_F(FoldPanelControllerTest, TwoDisplayConfigurationsKeepTwoFramesForOneFold)
     const Rect onSecond = a.frame();
     EXPECT_EQ(stored(alphaId)->displays->size(), 2);
 
+    // A panel first saved on the second screen has no frame for the first screen alone: when
+    // the second goes, it is put back inside the first, and that is not saved.
+    dragTo(panel(betaId), Rect { 2400, 300, 340, 260 });
+    const int writes = settingsWrites;
     ws.record->screens = { { Rect { 0, 0, 1280, 800 }, firstVisible } };
     ws.changeScreens();
     EXPECT_EQ(a.frame(), onFirst);
+    EXPECT_EQ(panel(betaId).frame(), (Rect { 68, 770 - 68 - 260, 340, 260 }));
+    EXPECT_EQ(settingsWrites, writes);
     ws.record->screens = { { Rect { 0, 0, 1280, 800 }, firstVisible },
         { Rect { 1280, 0, 1920, 1080 }, Rect { 1280, 0, 1920, 1080 } } };
     ws.changeScreens();
