@@ -230,8 +230,10 @@ private:
         const int bytes = xcb_get_property_value_length(reply.get());
         if (bytes < 0 || uint64_t(bytes) != uint64_t(reply->value_len) * 4)
             return {};
+        // An empty property (a work area list with no screen in it) has no value to copy.
         std::vector<uint32_t> result(reply->value_len);
-        std::memcpy(result.data(), xcb_get_property_value(reply.get()), std::size_t(bytes));
+        if (!result.empty())
+            std::memcpy(result.data(), xcb_get_property_value(reply.get()), std::size_t(bytes));
         return result;
     }
 
