@@ -72,9 +72,13 @@ void AppDelegate::finishLaunching()
     std::unique_ptr<AppModel> model = std::move(*made);
     // No drag of ours exists yet that an alert would have to wait for.
     m_alerts = new AlertPresenter({ .prepare = [this] { prepareForAlert(); }, .dragActive = {} }, this);
-    auto* panels = new FoldPanelController(*model, m_setup.windows, m_setup.panelScheduler,
-        m_setup.panelServices ? m_setup.panelServices() : FoldPanelServices {});
-    // Listening before the first sync, which may already raise the folds.
+    FoldPanelServices services = m_setup.panelServices;
+    // A panel that may not read its folder offers the desktop's file-access settings.
+    services.openPrivacySettings = [self = QPointer<AppDelegate>(this)] {
+        return self && self->launchSystemSettings(SystemSettingsPage::filesAndFolders);
+    };
+    auto* panels = new FoldPanelController(*model, m_setup.windows, m_setup.panelScheduler, std::move(services));
+    // Made with the controller, so that it hears of every panel from the first one on.
     m_keyboard = new PanelKeyboard(*model, *panels, m_setup.windows);
     installHooks(*model, *panels);
     m_model = std::move(model);
@@ -247,10 +251,14 @@ void AppDelegate::bringToFront(QWidget* window)
 
 void AppDelegate::openSystemSettings(SystemSettingsPage page)
 {
-    if (const auto command = systemSettingsCommand(page, m_setup.currentDesktop);
-        command && m_setup.launch && m_setup.launch(*command))
-        return;
-    flashStatus(systemSettingsHint(page));
+    if (!launchSystemSettings(page))
+        flashStatus(systemSettingsHint(page));
+}
+
+bool AppDelegate::launchSystemSettings(SystemSettingsPage page)
+{
+    const auto command = systemSettingsCommand(page, m_setup.currentDesktop);
+    return command && m_setup.launch && m_setup.launch(*command);
 }
 
 void AppDelegate::flashStatus(const QString& message)

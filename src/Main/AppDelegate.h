@@ -51,14 +51,14 @@ struct ShellSetup {
     // reach of the desktop.
     WindowSystem windows;
     Scheduler panelScheduler;
-    std::function<FoldPanelServices()> panelServices;
+    FoldPanelServices panelServices;
     // What the self-updater reaches, given the normal termination it relaunches through; without
     // it no updater is made.
     std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
 };
 
-// The application's spine: builds the icon chains, the model and the status item in a fixed
-// order when launching finishes, installs the model's hooks, shows alerts and flashes for it,
+// The application's spine: builds the icon chains, the model, the fold panels and the status item in a
+// fixed order when launching finishes, installs the model's hooks, shows alerts and flashes for it,
 // and puts the user's desktop back on quit and on stop signals. Main thread only.
 class AppDelegate : public QObject
 {
@@ -89,6 +89,8 @@ public:
     void bringToFront(QWidget* window);
     // Opens the desktop's settings for `page` where one is known, else flashes what to do.
     void openSystemSettings(SystemSettingsPage page);
+    // Starts the desktop's settings at `page`; false where none is known or it did not start.
+    bool launchSystemSettings(SystemSettingsPage page);
     void openFilesPrivacy() { openSystemSettings(SystemSettingsPage::filesAndFolders); }
     // Sets the status icon from the model's problems and icon state.
     void updateStatusIcon();

@@ -104,7 +104,7 @@ int BrimcoveApp::main(int argc, char** argv)
             },
         .windows = X11WindowSystem::make(),
         .panelScheduler = Scheduler::live(),
-        .panelServices = FoldPanelServices::live,
+        .panelServices = FoldPanelServices::live(),
         .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);

@@ -93,14 +93,9 @@ AppDelegate& ShellFixture::makeDelegate()
             },
         .windows = windows.windows(),
         .panelScheduler = clock.scheduler(),
-        .panelServices =
-            [this] {
-                FoldPanelServices services;
-                services.open = [](const QUrl&) { return true; };
-                services.reveal.openFolder = [](const QUrl&) { return true; };
-                services.preview = preview.port();
-                return services;
-            },
+        .panelServices = { .open = [](const QUrl&) { return true; },
+            .reveal = { .openFolder = [](const QUrl&) { return true; } },
+            .preview = preview.port() },
         .updates = updates,
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));
