@@ -3,9 +3,12 @@
 #include "Folds/NameRules.h"
 
 #include <QCollatorSortKey>
+#include <QLocale>
 
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -29,16 +32,20 @@ namespace
         return stripped.toCaseFolded();
     }
 
-    QList<FoldItem> matching(const QList<FoldItem>& items, const QString& search)
+    // The positions of the items the search finds, in their order.
+    std::vector<qsizetype> matching(const QList<FoldItem>& items, const QString& search)
     {
+        std::vector<qsizetype> found;
         const QString query = search.trimmed();
-        if (query.isEmpty())
-            return items;
+        if (query.isEmpty()) {
+            found.resize(static_cast<size_t>(items.size()));
+            std::iota(found.begin(), found.end(), qsizetype { 0 });
+            return found;
+        }
         const QString folded = searchForm(query);
-        QList<FoldItem> found;
-        for (const FoldItem& item : items)
-            if (searchForm(item.name).contains(folded))
-                found.append(item);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (searchForm(items[i].name).contains(folded))
+                found.push_back(i);
         return found;
     }
 
@@ -55,8 +62,10 @@ namespace
         found.reserve(static_cast<size_t>(items.size()));
         std::vector<qsizetype> missing;
         for (qsizetype i = 0; i < items.size(); ++i) {
-            found.push_back(store.known(items[i].*field));
-            if (!found.back())
+            found.emplace_back();
+            if (const QCollatorSortKey* key = store.known(items[i].*field))
+                found.back().emplace(*key);
+            else
                 missing.push_back(i);
         }
         const qsizetype count = qsizetype(missing.size());
@@ -86,6 +95,38 @@ namespace
         return keys;
     }
 
+    // The keys of the lists this thread arranged last. A panel arranges the same list on every
+    // draw, and finding its keys again, even in the store, costs more than sorting by them.
+    struct ListKeys {
+        QList<FoldItem> items; // held, so that a list sharing its data has the same items
+        QString FoldItem::*field;
+        QLocale locale;
+        std::shared_ptr<const std::vector<QCollatorSortKey>> keys;
+    };
+    constexpr size_t listsKept = 4;
+
+    std::shared_ptr<const std::vector<QCollatorSortKey>> keysOf(const QList<FoldItem>& items, QString FoldItem::*field)
+    {
+        thread_local std::deque<ListKeys> kept;
+        const QLocale locale;
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->field == field && it->items.isSharedWith(items) && it->locale == locale) {
+                auto keys = it->keys;
+                if (it != kept.begin()) {
+                    ListKeys found = std::move(*it);
+                    kept.erase(it);
+                    kept.push_front(std::move(found));
+                }
+                return keys;
+            }
+        }
+        auto keys = std::make_shared<const std::vector<QCollatorSortKey>>(finderKeys(items, field));
+        if (kept.size() == listsKept)
+            kept.pop_back();
+        kept.push_front({ items, field, locale, keys });
+        return keys;
+    }
+
     qint64 dateKey(const FoldItem& item)
     {
         return item.modified ? item.modified->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
@@ -95,32 +136,41 @@ namespace
 
 QList<FoldItem> arrange(const QList<FoldItem>& items, FoldSort sort, const QString& search)
 {
-    const QList<FoldItem> taken = matching(items, search);
-    const std::vector<QCollatorSortKey> names = finderKeys(taken, &FoldItem::name);
-    const std::vector<QCollatorSortKey> kinds
-        = sort == FoldSort::kind ? finderKeys(taken, &FoldItem::kind) : std::vector<QCollatorSortKey>();
+    const std::vector<qsizetype> taken = matching(items, search);
+    const auto names = keysOf(items, &FoldItem::name);
+    const auto kinds = sort == FoldSort::kind ? keysOf(items, &FoldItem::kind) : nullptr;
     std::vector<qint64> dates;
     if (sort == FoldSort::dateModified)
-        std::transform(taken.begin(), taken.end(), std::back_inserter(dates), dateKey);
+        std::transform(items.begin(), items.end(), std::back_inserter(dates), dateKey);
 
-    const auto before = [&](size_t a, size_t b) {
-        if (sort == FoldSort::kind) {
-            if (const int byKind = kinds[a].compare(kinds[b]); byKind != 0)
-                return byKind < 0;
-        } else if (sort == FoldSort::dateModified) {
-            if (dates[a] != dates[b])
-                return dates[a] > dates[b];
-        }
-        return names[a].compare(names[b]) < 0;
-    };
-    std::vector<size_t> index(names.size());
-    std::iota(index.begin(), index.end(), size_t { 0 });
-    std::stable_sort(index.begin(), index.end(), before);
+    const QCollatorSortKey* const nameKeys = names->data();
+    const QCollatorSortKey* const kindKeys = kinds ? kinds->data() : nullptr;
+    const auto byName = [nameKeys](qsizetype a, qsizetype b) { return nameKeys[a].compare(nameKeys[b]) < 0; };
+    std::vector<qsizetype> order = taken;
+    if (sort == FoldSort::name) {
+        std::stable_sort(order.begin(), order.end(), byName);
+    } else if (kindKeys) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const int byKind = kindKeys[a].compare(kindKeys[b]);
+            return byKind != 0 ? byKind < 0 : byName(a, b);
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const auto i = static_cast<size_t>(a);
+            const auto j = static_cast<size_t>(b);
+            return dates[i] != dates[j] ? dates[i] > dates[j] : byName(a, b);
+        });
+    }
 
-    QList<FoldItem> arranged;
-    arranged.reserve(taken.size());
-    for (size_t i : index)
-        arranged.append(taken[static_cast<qsizetype>(i)]);
+    // Copied in the order the items lie in, each into its place: their data is then read in
+    // the order it was made rather than at random.
+    std::vector<qsizetype> place(static_cast<size_t>(items.size()));
+    for (size_t k = 0; k < order.size(); ++k)
+        place[static_cast<size_t>(order[k])] = qsizetype(k);
+    QList<FoldItem> arranged(qsizetype(order.size()));
+    FoldItem* const out = arranged.data();
+    for (const qsizetype i : taken)
+        out[place[static_cast<size_t>(i)]] = items[i];
     return arranged;
 }
 

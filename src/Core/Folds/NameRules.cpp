@@ -144,11 +144,10 @@ QCollatorSortKey NameSortKeys::key(const QString& name)
     return *m_store.keys.emplace(name, m_store.order->sortKey(name));
 }
 
-std::optional<QCollatorSortKey> NameSortKeys::known(const QString& name) const
+const QCollatorSortKey* NameSortKeys::known(const QString& name) const
 {
-    if (const auto found = m_store.keys.constFind(name); found != m_store.keys.cend())
-        return *found;
-    return std::nullopt;
+    const auto found = m_store.keys.constFind(name);
+    return found != m_store.keys.cend() ? &*found : nullptr;
 }
 
 void NameSortKeys::remember(const QString& name, const QCollatorSortKey& key)

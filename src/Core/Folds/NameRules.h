@@ -47,8 +47,9 @@ class NameSortKeys
 public:
     NameSortKeys();
     QCollatorSortKey key(const QString& name);
-    // The key remembered for the name, without computing one.
-    std::optional<QCollatorSortKey> known(const QString& name) const;
+    // The key remembered for the name, without computing one; null when there is none. It
+    // stays valid until the next key is remembered.
+    const QCollatorSortKey* known(const QString& name) const;
     // Remembers a key computed elsewhere (by a collator of the same locale).
     void remember(const QString& name, const QCollatorSortKey& key);
 

@@ -115,23 +115,32 @@ std::expected<void, BrimcoveError> FileMover::run(
     const auto desktopReal = FileOps::realPath(paths.desktop);
     OpenFolders folders(paths);
     UrlMemo<bool> isDesktop;
-    // Fold folders made sure of in this batch, with their identity at that moment: one that
-    // still has it is the same folder and needs no second check.
-    QHash<QUrl, MoveJournal::Identity> ensured;
+    // Fold folders made sure of in this batch, with their identity at that moment. Moves go
+    // into the folder opened then, wherever it is now, so its place is confirmed only every
+    // `confirmEvery` moves: one that still has its identity is the same folder.
+    struct Ensured {
+        MoveJournal::Identity identity;
+        int moves = 0; // since it was last confirmed
+    };
+    QHash<QUrl, Ensured> ensured;
     const auto ready = [&](const QUrl& folder) -> std::expected<void, Failure> {
         if (target == Target::desktop && isDesktop.value(folder, [&](const QUrl& url) {
                 return desktopReal && FileOps::realPath(url) == desktopReal;
             }))
             return {};
-        if (const auto known = ensured.constFind(folder); known != ensured.cend()) {
-            if (const auto now = MoveJournal::Identity::of(folder); now && *now == *known)
+        if (const auto known = ensured.find(folder); known != ensured.end()) {
+            if (++known->moves < MoveJournal::confirmEvery)
                 return {};
+            if (const auto now = MoveJournal::Identity::of(folder); now && *now == known->identity) {
+                known->moves = 0;
+                return {};
+            }
         }
         if (auto made = paths.ensureFoldFolder(folder); !made)
             return made;
         folders.forget(folder);
         if (auto identity = MoveJournal::Identity::of(folder))
-            ensured.insert(folder, std::move(*identity));
+            ensured.insert(folder, { std::move(*identity) });
         return {};
     };
     bool stopped = false;
@@ -169,11 +178,28 @@ std::expected<void, BrimcoveError> FileMover::run(
                 folder, FileUrls::lastComponent(entry.source), FileOps::hasExtension(entry.source), reserved);
         };
         // A new name is recorded, synced, before the move under it: a crash cannot lose it.
-        const auto moved = moveWithRetries(
-            rename, placeIn(from, entry.source), into, entry.destination, nextName, [&](const QUrl& next) {
-                entry.destination = next;
-                return progress->redirected(i, next);
-            });
+        const auto attempt = [&](int folderFd) {
+            return moveWithRetries(
+                rename, placeIn(from, entry.source), folderFd, entry.destination, nextName, [&](const QUrl& next) {
+                    entry.destination = next;
+                    return progress->redirected(i, next);
+                });
+        };
+        auto moved = attempt(into);
+        if (!moved && moved.error().kind() != BrimcoveError::Case::journalUnwritable) {
+            // The fold may have been removed or moved away since it was last confirmed: confirm
+            // it now, and when it is another folder, try once more into that one.
+            if (const auto known = ensured.find(folder); known != ensured.end() && known->moves > 0) {
+                const MoveJournal::Identity before = known->identity;
+                known->moves = MoveJournal::confirmEvery;
+                if (auto made = ready(folder); !made) {
+                    report.skipped.append({ entry.source, describe(made.error()) });
+                    continue;
+                }
+                if (ensured.value(folder).identity != before)
+                    moved = attempt(folders.destination(folder, target == Target::desktop));
+            }
+        }
         if (!moved) {
             report.skipped.append({ entry.source, moved.error().description() });
             stopped = moved.error().kind() == BrimcoveError::Case::journalUnwritable;

@@ -56,19 +56,18 @@ std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
             continue;
         }
         const auto identity = MoveJournal::Identity::of(entry.destination);
-        const auto unmatched = !identity || !identity->matches(entry.identity);
-        // An undo stopped midway (killed, or the disk full) left this item back where it came from.
-        if (const auto home = MoveJournal::Identity::of(entry.source);
-            unmatched && home && home->matches(entry.identity) && entry.parentIsUnchanged()) {
-            movedBack[i] = true;
-            report.moved.append({ entry.destination, entry.source });
-            if (!progress->removed(i)) {
-                report.skipped.append({ entry.source, MoveReasons::movedBackUnrecorded });
-                stopped = true;
+        if (!identity || !identity->matches(entry.identity)) {
+            // An undo stopped midway (killed, or the disk full) left this item back where it came from.
+            if (const auto home = MoveJournal::Identity::of(entry.source);
+                home && home->matches(entry.identity) && entry.parentIsUnchanged()) {
+                movedBack[i] = true;
+                report.moved.append({ entry.destination, entry.source });
+                if (!progress->removed(i)) {
+                    report.skipped.append({ entry.source, MoveReasons::movedBackUnrecorded });
+                    stopped = true;
+                }
+                continue;
             }
-            continue;
-        }
-        if (unmatched) {
             skip(FileOps::info(entry.destination) ? MoveReasons::replaced : MoveReasons::notWherePut);
             continue;
         }

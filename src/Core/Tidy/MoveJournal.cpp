@@ -19,8 +19,11 @@
 
 struct MoveJournal::OpenFile {
     int fd;
-    explicit OpenFile(int descriptor)
+    std::function<int(int, const QByteArray&)> write = {};
+    mutable int unconfirmed = 0; // lines written since the file was last seen linked
+    explicit OpenFile(int descriptor, std::function<int(int, const QByteArray&)> writer = {})
         : fd(descriptor)
+        , write(std::move(writer))
     {
     }
     OpenFile(const OpenFile&) = delete;
@@ -53,18 +56,32 @@ int openOwnFile(const QString& path, int flags)
     return fd;
 }
 
-// One line of the side file: {"revision":"<revision>","entry":<index>, then the step.
+bool isLinked(int fd)
+{
+    struct stat status {
+    };
+    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+// One line of the side file: {"revision":"<revision>","entry":<index>, then the step. A line
+// that is synced, and every `confirmEvery`-th line, first confirms that the file is still
+// linked, so that a batch whose record folder was removed stops instead of writing on where
+// no reader looks.
 std::expected<void, BrimcoveError> appendStep(
     const MoveJournal::Progress& progress, qsizetype index, const std::string& step, bool sync)
 {
     const std::string text = "{\"revision\":\"" + progress.revision.toStdString()
         + "\",\"entry\":" + std::to_string(index) + ',' + step + "}\n";
-    const int fd = progress.side->fd;
-    struct stat status {
-    };
-    if (::fstat(fd, &status) != 0 || status.st_nlink == 0
-        || DurableWrite::writeAll(fd, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()))) != 0
-        || (sync && ::fdatasync(fd) != 0))
+    const MoveJournal::OpenFile& side = *progress.side;
+    const bool confirm = sync || ++side.unconfirmed >= MoveJournal::confirmEvery;
+    if (confirm) {
+        if (!isLinked(side.fd))
+            return std::unexpected(BrimcoveError::journalUnwritable());
+        side.unconfirmed = 0;
+    }
+    const QByteArray line = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+    if ((side.write ? side.write(side.fd, line) : DurableWrite::writeAll(side.fd, line)) != 0
+        || (sync && ::fdatasync(side.fd) != 0))
         return std::unexpected(BrimcoveError::journalUnwritable());
     return {};
 }
@@ -162,7 +179,8 @@ std::expected<MoveJournal::Progress, BrimcoveError> MoveJournal::begin(const Bat
     const int fd = openOwnFile(progressPath(path), O_WRONLY | O_APPEND);
     if (fd < 0)
         return std::unexpected(BrimcoveError::journalUnwritable());
-    Progress progress { std::make_shared<const OpenFile>(fd), QUuid::createUuid().toString(QUuid::WithoutBraces) };
+    Progress progress { std::make_shared<const OpenFile>(fd, writeStep),
+        QUuid::createUuid().toString(QUuid::WithoutBraces) };
     if (DurableWrite::replace(QFile::encodeName(path), encode(batch, progress.revision), steps) != 0
         || ::ftruncate(fd, 0) != 0)
         return std::unexpected(BrimcoveError::journalUnwritable());

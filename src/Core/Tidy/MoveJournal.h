@@ -11,6 +11,7 @@
 
 #include <array>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,17 @@ struct MoveJournal {
     DurableWrite::Steps steps = {}; // the system calls of a full write, for tests to fail
 
     bool operator==(const MoveJournal& other) const { return file == other.file; }
+
+    // How many steps a batch takes before it confirms again what could change under it: that
+    // the side file is still linked, and (in the mover) that a fold folder is still the folder
+    // at its place. Moves go into the folders the batch opened and lines into the side file it
+    // opened, so a look before every step would only narrow the time in which a folder moved
+    // away or removed mid-batch still receives them.
+    static constexpr int confirmEvery = 64;
+
+    // The write of one side-file line, 0 or the error number; tests fail it on purpose.
+    // Unset: the real write.
+    std::function<int(int fd, const QByteArray& line)> writeStep = {};
 
     // Far above the largest batch the mover writes (some 350 bytes a move); a journal or side
     // file over it counts as damaged rather than being read into memory.

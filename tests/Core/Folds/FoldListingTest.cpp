@@ -130,4 +130,25 @@ TEST(FoldListingTest, KeysRememberedFromEarlierListsSortWithNewOnes)
         ASSERT_EQ(arranged[i].name, QStringLiteral("Item %1").arg(i));
 }
 
+TEST(FoldListingTest, AListArrangedAgainOrChangedSinceSortsByItsItemsNow)
+{
+    // The same list is arranged on every draw; a copy changed since, or a list rebuilt with
+    // the same address and size, must not be sorted by the keys of the list it was before.
+    QList<FoldItem> items = { item(QStringLiteral("b")), item(QStringLiteral("a")), item(QStringLiteral("c")) };
+    const QStringList sorted { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
+    EXPECT_EQ(names(FoldListing::arrange(items, FoldSort::name, QString())), sorted);
+    EXPECT_EQ(
+        names(FoldListing::arrange(items, FoldSort::name, QStringLiteral("b"))), QStringList { QStringLiteral("b") });
+    items[1].name = QStringLiteral("z");
+    EXPECT_EQ(names(FoldListing::arrange(items, FoldSort::name, QString())),
+        (QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("z") }));
+    for (int round = 0; round < 6; ++round) {
+        QList<FoldItem> rebuilt;
+        for (const char* name : { "c", "b", "a" })
+            rebuilt.append(item(QLatin1String(name) + QString::number(round), QString::number(round % 2)));
+        const auto kinds = FoldListing::arrange(rebuilt, FoldSort::kind, QString());
+        EXPECT_EQ(names(kinds).first(), QStringLiteral("a") + QString::number(round)) << round;
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "Tidy/FileMover.h"
+#include "Base/DurableWrite.h"
 #include "MoverFixture.h"
 #include "Tidy/MoveReasons.h"
 
@@ -150,30 +151,56 @@ TEST_F(FileMoverTest, ANameTakenJustBeforeTheRenameIsRetriedTwentyTimes)
 
 TEST_F(FileMoverTest, AJournalThatBreaksMidwayStopsTheBatch)
 {
-    desk().build(QStringLiteral("1\n2\n3\n4\n5"));
-    int renames = 0;
-    QList<PlannedMove> plan;
-    for (const char* name : { "1", "2", "3", "4", "5" })
-        plan.append(planned(QLatin1String(name), QStringLiteral("F")));
-    const auto report = mover([&](const QString& from, const QString& to) {
-        const int result = FileOps::exclusiveRename(from, to);
-        if (++renames == 2)
-            breakSupport();
-        return result;
-    }).execute(plan);
-    ASSERT_TRUE(report);
-    EXPECT_EQ(renames, 2);
-    EXPECT_EQ(report->moved,
-        (QList<Moved> { { onDesk(QStringLiteral("1")), inFold(QStringLiteral("F"), QStringLiteral("1")) },
-            { onDesk(QStringLiteral("2")), inFold(QStringLiteral("F"), QStringLiteral("2")) } }));
-    EXPECT_EQ(report->skipped,
-        (QList<Skipped> { { inFold(QStringLiteral("F"), QStringLiteral("2")), MoveReasons::movedUnrecorded },
-            { onDesk(QStringLiteral("3")), MoveReasons::stopped },
-            { onDesk(QStringLiteral("4")), MoveReasons::stopped },
-            { onDesk(QStringLiteral("5")), MoveReasons::stopped } }));
-    for (const char* name : { "3", "4", "5" })
-        EXPECT_TRUE(exists(desktop() + QLatin1Char('/') + QLatin1String(name)));
-    EXPECT_TRUE(report->batchID);
+    // The record breaks right after the second move: its line cannot be written, or its
+    // folder is replaced by a file. A failed write stops the batch at once; a side file no
+    // longer linked is found when the batch next confirms it, after `confirmEvery` lines.
+    const struct {
+        const char* how;
+        bool removed;
+        int items;
+        int moves; // made before the batch stops
+    } cases[] = {
+        { "write fails", false, 5, 2 },
+        { "folder replaced", true, MoveJournal::confirmEvery + 3, MoveJournal::confirmEvery },
+    };
+    for (const auto& c : cases) {
+        QDir(home()).removeRecursively();
+        QStringList names;
+        for (int i = 1; i <= c.items; ++i)
+            names.append(QString::number(i));
+        desk().build(names.join(QLatin1Char('\n')));
+        QList<PlannedMove> plan;
+        for (const QString& name : names)
+            plan.append(planned(name, QStringLiteral("F")));
+        int renames = 0;
+        bool broken = false;
+        FileMover breaking = mover([&](const QString& from, const QString& to) {
+            const int result = FileOps::exclusiveRename(from, to);
+            if (++renames == 2) {
+                broken = true;
+                if (c.removed)
+                    breakSupport();
+            }
+            return result;
+        });
+        breaking.journal.writeStep = [&](int fd, const QByteArray& line) {
+            return broken && !c.removed ? EIO : DurableWrite::writeAll(fd, line);
+        };
+        const auto report = breaking.execute(plan);
+        ASSERT_TRUE(report) << c.how;
+        EXPECT_EQ(renames, c.moves) << c.how;
+        QList<Moved> moved;
+        for (int i = 0; i < c.moves; ++i)
+            moved.append({ onDesk(names[i]), inFold(QStringLiteral("F"), names[i]) });
+        EXPECT_EQ(report->moved, moved) << c.how;
+        QList<Skipped> skipped { { inFold(QStringLiteral("F"), names[c.moves - 1]), MoveReasons::movedUnrecorded } };
+        for (int i = c.moves; i < c.items; ++i) {
+            skipped.append({ onDesk(names[i]), MoveReasons::stopped });
+            EXPECT_TRUE(exists(desktop() + QLatin1Char('/') + names[i])) << c.how;
+        }
+        EXPECT_EQ(report->skipped, skipped) << c.how;
+        EXPECT_TRUE(report->batchID) << c.how;
+    }
 }
 
 TEST_F(FileMoverTest, AnUnwritableJournalMovesNothing)

@@ -1,6 +1,9 @@
+#include "Base/DurableWrite.h"
 #include "MoverFixture.h"
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReasons.h"
+
+#include <cerrno>
 
 namespace
 {
@@ -141,13 +144,15 @@ TEST_F(FileMoverUndoTest, AJournalThatBreaksMidwayStopsTheUndo)
 {
     desk().build(QStringLiteral("a\nb\nc"));
     tidy({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    // The record's lines cannot be written from the first move back on.
     int renames = 0;
-    const auto report = mover([&](const QString& from, const QString& to) {
-        const int result = FileOps::exclusiveRename(from, to);
-        if (++renames == 1)
-            breakSupport();
-        return result;
-    }).undoLast();
+    FileMover breaking = mover([&](const QString& from, const QString& to) {
+        ++renames;
+        return FileOps::exclusiveRename(from, to);
+    });
+    breaking.journal.writeStep
+        = [&](int fd, const QByteArray& line) { return renames >= 1 ? EIO : DurableWrite::writeAll(fd, line); };
+    const auto report = breaking.undoLast();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->moved, (QList<Moved> { { inF(QStringLiteral("c")), onDesk(QStringLiteral("c")) } }));
     EXPECT_EQ(report->skipped,

@@ -33,7 +33,12 @@ protected:
 
 TEST_F(MoverSafetyTest, AFoldSwappedForALinkMidBatchCannotSendFilesOutside)
 {
-    desk().build(QStringLiteral("a\nb\nBrimcove/F/"));
+    // Moves go into the folder the batch opened, never through the link; when the batch next
+    // confirms the fold, it finds the link and refuses the rest.
+    QStringList names;
+    for (int i = 0; i < MoveJournal::confirmEvery + 2; ++i)
+        names.append(QStringLiteral("f%1").arg(i));
+    desk().build(names.join(QLatin1Char('\n')) + QStringLiteral("\nBrimcove/F/"));
     const QString outside = path(QStringLiteral("outside"));
     TreeBuilder(outside).folder(QStringLiteral("."));
     bool swapped = false;
@@ -45,15 +50,37 @@ TEST_F(MoverSafetyTest, AFoldSwappedForALinkMidBatchCannotSendFilesOutside)
             EXPECT_EQ(::symlink(qPrintable(outside), qPrintable(fold(QStringLiteral("F")))), 0);
         }
         return FileOps::exclusiveRename(from, to);
-    }).execute(intoF({ QStringLiteral("a"), QStringLiteral("b") }));
+    }).execute(intoF(names));
     ASSERT_TRUE(report);
     EXPECT_TRUE(QDir(outside).isEmpty());
-    // The move went into the folder the batch opened; the next one sees the link and refuses.
-    EXPECT_TRUE(exists(fold(QStringLiteral("F-old")) + QStringLiteral("/a")));
-    EXPECT_EQ(report->skipped,
-        (QList<Skipped> {
-            { onDesk(QStringLiteral("b")), QStringLiteral("“F” is not a folder inside the Brimcove folder.") } }));
-    EXPECT_TRUE(exists(desktop() + QStringLiteral("/b")));
+    const int pinned = MoveJournal::confirmEvery;
+    EXPECT_EQ(report->moved.size(), pinned);
+    for (int i = 0; i < pinned; ++i)
+        EXPECT_TRUE(exists(fold(QStringLiteral("F-old")) + QLatin1Char('/') + names[i])) << i;
+    QList<Skipped> refused;
+    for (int i = pinned; i < names.size(); ++i) {
+        refused.append({ onDesk(names[i]), QStringLiteral("“F” is not a folder inside the Brimcove folder.") });
+        EXPECT_TRUE(exists(desktop() + QLatin1Char('/') + names[i]));
+    }
+    EXPECT_EQ(report->skipped, refused);
+}
+
+TEST_F(MoverSafetyTest, AFoldRemovedMidBatchIsMadeAgain)
+{
+    desk().build(QStringLiteral("a\nb\nBrimcove/F/"));
+    bool removed = false;
+    const auto report = mover([&](const FileOps::Place& from, const FileOps::Place& to) {
+        const int result = FileOps::exclusiveRename(from, to);
+        if (!removed) {
+            removed = true;
+            EXPECT_TRUE(QDir(fold(QStringLiteral("F"))).removeRecursively());
+        }
+        return result;
+    }).execute(intoF({ QStringLiteral("a"), QStringLiteral("b") }));
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->skipped.isEmpty());
+    EXPECT_EQ(report->moved.size(), 2);
+    EXPECT_TRUE(exists(fold(QStringLiteral("F")) + QStringLiteral("/b")));
 }
 
 TEST_F(MoverSafetyTest, JournalWritesAndFolderSyncs)

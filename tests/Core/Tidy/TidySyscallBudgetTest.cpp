@@ -1,4 +1,5 @@
 #include "Support/TempHome.h"
+#include "Tidy/MoveJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,10 +100,11 @@ TEST_F(TidySyscallBudgetTest, EachFileCostsOneLookBeforeAndOneMove)
     ASSERT_EQ(::statx(AT_FDCWD, QFile::encodeName(desktop()).constData(), 0, STATX_BTIME, &status), 0);
     const int identityReads = (status.stx_mask & STATX_BTIME) ? 0 : 1;
 
-    // A look at each Desktop entry while planning; before its move, one at the file, one at
-    // its fold folder (made sure of before every move) and one at the journal's side file
-    // (still linked); then the rename and the journal line.
-    EXPECT_LE(perFile({ "statx", "newfstatat", "stat", "lstat", "fstat", "access", "faccessat", "faccessat2" }), 4);
+    // A look at each Desktop entry while planning, and one at each file before its move; a
+    // fold's place and the journal's side file are confirmed once every `confirmEvery` moves.
+    const double confirmations = 2.0 / MoveJournal::confirmEvery;
+    EXPECT_LE(perFile({ "statx", "newfstatat", "stat", "lstat", "fstat", "access", "faccessat", "faccessat2" }),
+        2 + confirmations + identityReads);
     EXPECT_LE(perFile({ "renameat2", "renameat", "rename", "link", "linkat" }), 1);
     EXPECT_LE(perFile({ "write", "writev", "pwrite64" }), 1);
     EXPECT_LE(perFile({ "openat", "open" }), identityReads);
@@ -116,7 +118,7 @@ TEST_F(TidySyscallBudgetTest, EachFileCostsOneLookBeforeAndOneMove)
     for (const auto& [name, count] : all)
         if (name != "brk" && name != "mmap" && name != "munmap" && name != "mremap" && name != "madvise")
             total += count;
-    EXPECT_LE(double(total) / extra, 6.1 + 4 * identityReads);
+    EXPECT_LE(double(total) / extra, 4.1 + confirmations + 4 * identityReads);
 }
 
 } // namespace
