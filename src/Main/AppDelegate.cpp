@@ -8,6 +8,7 @@
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
+#include "UI/Panels/PanelKeyboard.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,8 +38,11 @@ AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
     // Torn down in order: first what calls into the model (the key filter, the status item, the
-    // alerts, whose replies reach it, and the updater, which reads its settings), then the model, then the start
-    // failure, a top-level dialog that has no parent to take it along.
+    // alerts, whose replies reach it, the updater, which reads its settings, and the panels, which
+    // show it), then the model, then the start failure, a top-level dialog that has no parent to
+    // take it along.
+    delete m_keyboard;
+    delete m_panels;
     delete m_recorderFilter;
     delete m_statusItem;
     delete m_alerts;
@@ -68,9 +72,18 @@ void AppDelegate::finishLaunching()
     std::unique_ptr<AppModel> model = std::move(*made);
     // No drag of ours exists yet that an alert would have to wait for.
     m_alerts = new AlertPresenter({ .prepare = [this] { prepareForAlert(); }, .dragActive = {} }, this);
-    installHooks(*model);
+    FoldPanelServices services = m_setup.panelServices;
+    // A panel that may not read its folder offers the desktop's file-access settings.
+    services.openPrivacySettings = [self = QPointer<AppDelegate>(this)] {
+        return self && self->launchSystemSettings(SystemSettingsPage::filesAndFolders);
+    };
+    auto* panels = new FoldPanelController(*model, m_setup.windows, m_setup.panelScheduler, std::move(services));
+    // Made with the controller, so that it hears of every panel from the first one on.
+    m_keyboard = new PanelKeyboard(*model, *panels, m_setup.windows);
+    installHooks(*model, *panels);
     m_model = std::move(model);
     AppModel::setShared(m_model.get());
+    m_panels = panels;
     // While a shortcut is being recorded, the recorder sees every key press of our windows first.
     const QPointer<AppModel> weak(m_model.get());
     m_recorderFilter = new HotKeyRecorderFilter(
@@ -134,10 +147,14 @@ void AppDelegate::failToStart(const PlatformError& error)
     dialog->activateWindow();
 }
 
-void AppDelegate::installHooks(AppModel& model)
+void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)
 {
     const QPointer<AppDelegate> self(this);
-    model.onChange = [self] {
+    // The panel hooks are dropped with the controller, which goes before the model.
+    const QPointer<FoldPanelController> controller(&panels);
+    model.onChange = [self, controller] {
+        if (controller)
+            controller->sync();
         if (self)
             self->updateStatusIcon();
     };
@@ -150,9 +167,25 @@ void AppDelegate::installHooks(AppModel& model)
         if (self)
             self->ask(title, detail, buttons, std::move(reply));
     };
+    model.willHideFolds = [controller] {
+        if (controller)
+            controller->commitRenames();
+    };
     model.newFold = [self] {
         if (self)
             self->newFold();
+    };
+    model.toggleAllCollapsed = [controller] {
+        if (controller)
+            controller->toggleAllCollapsed();
+    };
+    model.alignFolds = [controller] {
+        if (controller)
+            controller->cleanUp();
+    };
+    model.focusFold = [controller](const QString& foldId) {
+        if (controller)
+            controller->focus(foldId);
     };
 }
 
@@ -218,10 +251,14 @@ void AppDelegate::bringToFront(QWidget* window)
 
 void AppDelegate::openSystemSettings(SystemSettingsPage page)
 {
-    if (const auto command = systemSettingsCommand(page, m_setup.currentDesktop);
-        command && m_setup.launch && m_setup.launch(*command))
-        return;
-    flashStatus(systemSettingsHint(page));
+    if (!launchSystemSettings(page))
+        flashStatus(systemSettingsHint(page));
+}
+
+bool AppDelegate::launchSystemSettings(SystemSettingsPage page)
+{
+    const auto command = systemSettingsCommand(page, m_setup.currentDesktop);
+    return command && m_setup.launch && m_setup.launch(*command);
 }
 
 void AppDelegate::flashStatus(const QString& message)
@@ -248,7 +285,10 @@ void AppDelegate::newFold()
         showMessage(QStringLiteral("The Fold Was Not Created"), fold.error().description());
         return;
     }
-    // The fold panels would open a visible new fold for renaming; without them every new fold
-    // is confirmed in the status item.
+    // The model has refreshed, so the new fold's panel exists: a visible one opens its name.
+    if (m_panels && m_model->presentation().visible) {
+        m_panels->beginRename(fold->id());
+        return;
+    }
     flashStatus(QStringLiteral("Created “") + fold->name + QStringLiteral("”"));
 }

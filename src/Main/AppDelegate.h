@@ -5,7 +5,10 @@
 #include "Base/PlatformError.h"
 #include "Desktop/IconVisibility.h"
 #include "Desktop/SystemIconSetting.h"
+#include "Platform/Scheduler.h"
+#include "Platform/WindowSystem.h"
 #include "UI/AlertDialog.h"
+#include "UI/Panels/FoldPanelController.h"
 #include "UI/StatusItem.h"
 #include "UI/SystemSettingsHint.h"
 
@@ -18,6 +21,7 @@
 
 class AlertPresenter;
 class HotKeyRecorderFilter;
+class PanelKeyboard;
 class PreferencesDomain;
 class SignalRelay;
 
@@ -43,13 +47,18 @@ struct ShellSetup {
     QString currentDesktop;
     // Starts a program detached, the first element naming it; false when it did not start.
     std::function<bool(const QStringList& command)> launch;
+    // The window system the fold panels stand in, the clock of their timers and what their views
+    // reach of the desktop.
+    WindowSystem windows;
+    Scheduler panelScheduler;
+    FoldPanelServices panelServices;
     // What the self-updater reaches, given the normal termination it relaunches through; without
     // it no updater is made.
     std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
 };
 
-// The application's spine: builds the icon chains, the model and the status item in a fixed
-// order when launching finishes, installs the model's hooks, shows alerts and flashes for it,
+// The application's spine: builds the icon chains, the model, the fold panels and the status item in a
+// fixed order when launching finishes, installs the model's hooks, shows alerts and flashes for it,
 // and puts the user's desktop back on quit and on stop signals. Main thread only.
 class AppDelegate : public QObject
 {
@@ -80,6 +89,8 @@ public:
     void bringToFront(QWidget* window);
     // Opens the desktop's settings for `page` where one is known, else flashes what to do.
     void openSystemSettings(SystemSettingsPage page);
+    // Starts the desktop's settings at `page`; false where none is known or it did not start.
+    bool launchSystemSettings(SystemSettingsPage page);
     void openFilesPrivacy() { openSystemSettings(SystemSettingsPage::filesAndFolders); }
     // Sets the status icon from the model's problems and icon state.
     void updateStatusIcon();
@@ -89,6 +100,8 @@ public:
     const IconVisibility& icons() const { return m_icons; }
     const IconVisibility& widgets() const { return m_widgets; }
     AppModel* model() const { return m_model.get(); }
+    FoldPanelController* panels() const { return m_panels; }
+    PanelKeyboard* keyboard() const { return m_keyboard; }
     UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
     AlertPresenter* alerts() const { return m_alerts; }
@@ -99,7 +112,7 @@ private:
     void installSignalHandling();
     void stopOnSignal();
     void failToStart(const PlatformError& error);
-    void installHooks(AppModel& model);
+    void installHooks(AppModel& model, FoldPanelController& panels);
     // Lowers raised folds before an alert takes the front.
     void prepareForAlert();
 
@@ -107,6 +120,8 @@ private:
     IconVisibility m_icons;
     IconVisibility m_widgets;
     std::unique_ptr<AppModel> m_model;
+    FoldPanelController* m_panels = nullptr;
+    PanelKeyboard* m_keyboard = nullptr;
     HotKeyRecorderFilter* m_recorderFilter = nullptr;
     UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;

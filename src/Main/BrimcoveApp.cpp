@@ -7,11 +7,13 @@
 #include "Main/RealDesktopServices.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
+#include "Services/X11WindowSystem.h"
 #include "Shell/CommandLine.h"
 #include "UI/DesktopNotifier.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QIcon>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -46,12 +48,19 @@ int BrimcoveApp::main(int argc, char** argv)
         break;
     }
 
+    // The fold panels need global positions and stacking layers, which only X11 gives: under
+    // Wayland they go through XWayland when it is there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimcove"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMCOVE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("global.vantro.brimcove"));
     // The status item is the permanent surface: closing a window never ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // A bare window manager names no icon theme, and the base theme draws every file alike.
+    if (const QString theme = QIcon::themeName(); theme.isEmpty() || theme == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     SingleInstance instance(bus);
@@ -93,6 +102,9 @@ int BrimcoveApp::main(int argc, char** argv)
                 const QString program = QStandardPaths::findExecutable(command.first());
                 return !program.isEmpty() && QProcess::startDetached(program, command.mid(1));
             },
+        .windows = X11WindowSystem::make(),
+        .panelScheduler = Scheduler::live(),
+        .panelServices = FoldPanelServices::live(),
         .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);

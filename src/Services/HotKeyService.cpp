@@ -1,5 +1,7 @@
 #include "Services/HotKeyService.h"
+
 #include "HotKeys/VirtualKeyMap.h"
+#include "Platform/InputTime.h"
 
 #include <xcb/xcb_keysyms.h>
 
@@ -144,7 +146,7 @@ void HotKeyService::handle(const xcb_generic_event_t& event)
         // The server repeats a held key as a release and a press with the same time.
         const auto release = m_lastRelease.constFind(press.detail);
         if (release == m_lastRelease.cend() || *release != press.time)
-            pressed(press.detail, press.state);
+            pressed(press.detail, press.state, press.time);
         break;
     }
     case XCB_KEY_RELEASE: {
@@ -161,13 +163,15 @@ void HotKeyService::handle(const xcb_generic_event_t& event)
     }
 }
 
-void HotKeyService::pressed(uint8_t keycode, uint16_t state)
+void HotKeyService::pressed(uint8_t keycode, uint16_t state, uint32_t time)
 {
     const uint16_t modifiers = state & commandModifiers;
     for (const auto& [id, key] : m_keys) {
         if (key.keycodes.contains(keycode) && key.modifiers == modifiers) {
             // A copy: the action may replace or remove its own registration.
             const std::function<void()> action = key.action;
+            // A window the action brings forward may take the keyboard at the press's time.
+            const InputTime::Scope scope(time);
             if (action)
                 action();
             return;

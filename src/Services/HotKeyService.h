@@ -57,7 +57,7 @@ private:
     QList<uint16_t> lockCombinations();
     void ungrab(const QList<Grab>& grabs);
     void handle(const xcb_generic_event_t& event);
-    void pressed(uint8_t keycode, uint16_t state);
+    void pressed(uint8_t keycode, uint16_t state, uint32_t time);
 
     std::map<uint32_t, Key> m_keys;
     QHash<uint8_t, uint32_t> m_lastRelease;

@@ -1,9 +1,11 @@
 #include "ShellFixture.h"
 
+#include "App/SettingsStore.h"
 #include "Base/Words.h"
 #include "Desktop/SystemIconSetting.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
+#include "UI/Panels/FoldPanel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -167,23 +170,64 @@ TEST_F(AppDelegateTest, AQuestionLeftWhenTheDelegateIsGoneIsNeverAnswered)
     EXPECT_FALSE(answered);
 }
 
-TEST_F(AppDelegateTest, NewFoldFlashesTheNameItGot)
+TEST_F(AppDelegateTest, ANewFoldOpensItsNameInItsPanelAndIsOnlyFlashedWhileTheFoldsAreHidden)
 {
     launch();
-    // Hidden folds or not: no panel can open the new fold for renaming, so both confirm it.
     delegate->model()->toggleFoldsHidden();
     ASSERT_FALSE(delegate->model()->presentation().visible);
     delegate->model()->newFold();
-    delegate->model()->toggleFoldsHidden();
-    delegate->model()->newFold();
     EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold").isDir());
-    EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold 2").isDir());
-    EXPECT_EQ(announced, (QStringList { "Created “Untitled Fold”", "Created “Untitled Fold 2”" }));
-    EXPECT_EQ(delegate->statusItem()->toolTip(), "Created “Untitled Fold 2”");
-    // The second flash replaced the first one's wait.
-    ASSERT_EQ(flashClock.pending(), 1);
+    EXPECT_EQ(announced, QStringList { "Created “Untitled Fold”" });
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Created “Untitled Fold”");
     flashClock.advance(statusFlashDuration);
     EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
+
+    delegate->model()->toggleFoldsHidden();
+    delegate->model()->newFold();
+    EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Untitled Fold 2").isDir());
+    EXPECT_EQ(announced.size(), 1) << "no flash while the folds show";
+    FoldPanel* panel = delegate->panels()->panel(QStringLiteral("Untitled Fold 2"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->state().renaming(), FoldBrowseState::RenameTarget::fold());
+    EXPECT_EQ(panel->state().draft(), "Untitled Fold 2");
+}
+
+TEST_F(AppDelegateTest, TheFoldPanelsFollowTheModelAndAnswerItsHooks)
+{
+    QDir().mkpath(desktop() + "/Brimcove/Letters/2024");
+    QDir().mkpath(desktop() + "/Brimcove/Recipes");
+    launch();
+    FoldPanelController* panels = delegate->panels();
+    ASSERT_NE(panels, nullptr);
+    ASSERT_EQ(panels->panelsInFoldOrder().size(), 2);
+    for (FoldPanel* panel : panels->panelsInFoldOrder())
+        EXPECT_TRUE(panel->isVisible());
+
+    delegate->model()->focusFold(QStringLiteral("Recipes"));
+    ASSERT_FALSE(windows.record->keyed.empty());
+    EXPECT_EQ(windows.record->keyed.back().first, panels->panel(QStringLiteral("Recipes"))->windowHandle());
+
+    delegate->model()->toggleAllCollapsed();
+    EXPECT_TRUE(delegate->model()->anyFoldCollapsed());
+    delegate->model()->toggleAllCollapsed();
+    EXPECT_FALSE(delegate->model()->anyFoldCollapsed());
+
+    // A rename still open when the folds go down is committed first.
+    delegate->model()->raiseFolds();
+    ASSERT_TRUE(delegate->model()->foldsRaised());
+    FoldPanel* letters = panels->panel(QStringLiteral("Letters"));
+    letters->state().setDraft(QStringLiteral("Mail"));
+    letters->state().setRenaming(FoldBrowseState::RenameTarget::fold());
+    delegate->model()->lowerFolds();
+    EXPECT_TRUE(QFileInfo(desktop() + "/Brimcove/Mail/2024").isDir());
+    EXPECT_NE(panels->panel(QStringLiteral("Mail")), nullptr);
+
+    delegate->model()->alignFolds();
+    EXPECT_EQ(delegate->model()->settings().layouts().size(), 2) << "aligning stores every frame";
+
+    QDir(desktop() + "/Brimcove/Recipes").removeRecursively();
+    delegate->model()->refresh();
+    EXPECT_EQ(panels->panelsInFoldOrder().size(), 1);
 }
 
 TEST_F(AppDelegateTest, SettingsPagesOpenTheDesktopsOwnSettingsElseFlashWhatToDo)

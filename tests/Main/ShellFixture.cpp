@@ -18,6 +18,8 @@ void ShellFixture::SetUp()
 void ShellFixture::TearDown()
 {
     delegate.reset();
+    // The panels went with deleteLater.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     log.reset();
 }
 
@@ -89,6 +91,11 @@ AppDelegate& ShellFixture::makeDelegate()
                 launched.append(command);
                 return launchSucceeds;
             },
+        .windows = windows.windows(),
+        .panelScheduler = clock.scheduler(),
+        .panelServices = { .open = [](const QUrl&) { return true; },
+            .reveal = { .openFolder = [](const QUrl&) { return true; } },
+            .preview = preview.port() },
         .updates = updates,
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));

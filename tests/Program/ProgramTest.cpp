@@ -6,8 +6,12 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,13 @@ constexpr uint32_t returnKey = 0xff0d;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
+constexpr uint32_t allDesktops = 0xffffffff;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::milliseconds lowerDeadline { 3000 }; // the sanitizer slows every pass of the loop
+#else
+constexpr std::chrono::milliseconds lowerDeadline { 500 };
+#endif
 
 // The real program in a home, X server and session bus of its own.
 class ProgramTest : public XSession
@@ -147,6 +158,84 @@ protected:
                 x.key(key, false);
             return runUntil([&] { return iconsRead(true); }, std::chrono::seconds(1));
         })) << program.readAllStandardError().toStdString();
+    }
+
+    std::vector<uint32_t> values(xcb_window_t window, const char* name) { return client().values(window, name); }
+    bool hasState(xcb_window_t window, const char* state) { return client().hasState(window, state); }
+
+    QString nameOf(xcb_window_t window)
+    {
+        xcb_connection_t* c = client().get();
+        auto* reply = xcb_get_property_reply(c,
+            xcb_get_property(c, 0, window, client().atom("_NET_WM_NAME"), client().atom("UTF8_STRING"), 0, 256),
+            nullptr);
+        QString name;
+        if (reply)
+            name = QString::fromUtf8(
+                static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        std::free(reply);
+        return name;
+    }
+
+    // The windows of process `pid` that the window manager manages and shows, by their names.
+    QMap<QString, xcb_window_t> managedWindowsOf(qint64 pid)
+    {
+        QMap<QString, xcb_window_t> found;
+        for (const uint32_t window : values(client().root(), "_NET_CLIENT_LIST")) {
+            const std::vector<uint32_t> owner = values(window, "_NET_WM_PID");
+            if (owner.size() == 1 && owner.front() == pid && client().isViewable(window))
+                found.insert(nameOf(window), window);
+        }
+        return found;
+    }
+
+    xcb_window_t activeWindow()
+    {
+        const std::vector<uint32_t> active = values(client().root(), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? xcb_window_t { XCB_NONE } : active.front();
+    }
+
+    // Control-Super and a key, pressed once.
+    void chord(uint32_t keysym)
+    {
+        for (const uint32_t key : { controlL, superL, keysym })
+            client().key(key, true);
+        for (const uint32_t key : { keysym, superL, controlL })
+            client().key(key, false);
+        client().sync();
+    }
+
+    // What the root window shows now.
+    QImage screenshot()
+    {
+        xcb_connection_t* c = client().get();
+        const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        auto* reply = xcb_get_image_reply(c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, client().root(), 0, 0, screen->width_in_pixels,
+                screen->height_in_pixels, ~0u),
+            nullptr);
+        QImage image;
+        if (reply && reply->depth == 24)
+            image = QImage(
+                xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels, QImage::Format_RGB32)
+                        .copy();
+        std::free(reply);
+        return image;
+    }
+
+    // A fold folder on the Desktop holding `files`.
+    void makeFold(const QString& name, const QStringList& files)
+    {
+        const QString folder = home() + "/Desktop/Brimcove/" + name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& file : files)
+            ASSERT_TRUE(writeFile(folder + "/" + file));
+    }
+
+    static bool writeFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("Brimcove\n") > 0;
     }
 
     bool iconsRead(bool hidden) const
@@ -350,6 +439,97 @@ TEST_F(ProgramTest, WithoutADesktopFolderItSaysSoAndEndsOnceDismissed)
     client().key(returnKey, true);
     client().key(returnKey, false);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, FoldPanelsSitOnTheDesktopRiseByHotKeyAndGoDownWhenAnotherProgramIsClicked)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Notes"), { QStringLiteral("list.txt") }));
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Work"), { QStringLiteral("plan.txt") }));
+    ASSERT_TRUE(QDir().mkpath(home() + "/Elsewhere/Shared"));
+    const QString portal = QStringLiteral(R"({"portals":[{"id":"6B1F3C2E-0D4A-4C55-9E1B-2F7A8C9D0E11",)"
+                                          R"("name":"Shared","folder":"%1"}]})")
+                               .arg(QUrl::fromLocalFile(home() + "/Elsewhere/Shared").toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(domain("global.vantro.brimcove")->set("portals", portal.toUtf8()));
+    // Another program's window, away from where the panels go.
+    const xcb_window_t other = client().window(40, 520, 300, 220, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
+    ASSERT_TRUE(client().isViewable(other));
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    const QStringList names { QStringLiteral("Notes"), QStringLiteral("Shared"), QStringLiteral("Work") };
+    QMap<QString, xcb_window_t> panels;
+    ASSERT_TRUE(runUntil([&] {
+        panels = managedWindowsOf(program.processId());
+        return panels.keys() == names;
+    })) << QStringList(panels.keys()).join(u',').toStdString()
+        << program.readAllStandardError().toStdString();
+    for (const xcb_window_t panel : panels) {
+        EXPECT_TRUE(runUntil([&] { return hasState(panel, "_NET_WM_STATE_BELOW"); }));
+        EXPECT_FALSE(hasState(panel, "_NET_WM_STATE_ABOVE"));
+        EXPECT_EQ(values(panel, "_NET_WM_DESKTOP"), std::vector<uint32_t> { allDesktops });
+    }
+
+    // The panels show once the first listing is done, and the hot keys were taken before it.
+    chord('g');
+    EXPECT_TRUE(runUntil([&] {
+        return std::ranges::all_of(panels, [&](xcb_window_t panel) { return hasState(panel, "_NET_WM_STATE_ABOVE"); });
+    })) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == panels.value(QStringLiteral("Notes")); }))
+        << "the first fold takes the keyboard";
+    // Its panel counts as this program: the keyboard being there keeps the folds up.
+    runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(hasState(panels.value(QStringLiteral("Notes")), "_NET_WM_STATE_ABOVE"));
+
+    const auto [x, y] = client().centre(other);
+    client().click(x, y, 1);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return std::ranges::all_of(
+                panels, [&](xcb_window_t panel) { return hasState(panel, "_NET_WM_STATE_BELOW"); });
+        },
+        lowerDeadline))
+        << "still raised after the click on another program";
+    EXPECT_EQ(activeWindow(), other);
+
+    chord('n');
+    EXPECT_TRUE(runUntil([&] { return managedWindowsOf(program.processId()).size() == 4; }))
+        << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(home() + "/Desktop/Brimcove/Untitled Fold").isDir());
+    EXPECT_TRUE(managedWindowsOf(program.processId()).contains(QStringLiteral("Untitled Fold")));
+
+    ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(program));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
+    EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
+}
+
+TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
+{
+    startWindowManager();
+    for (const char* file : { "/Desktop/report.pdf", "/Desktop/notes.txt", "/Desktop/photo.png" })
+        ASSERT_TRUE(writeFile(home() + file));
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"),
+        { QStringLiteral("budget.ods"), QStringLiteral("draft.txt"), QStringLiteral("ideas.md"),
+            QStringLiteral("logo.svg") }));
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    xcb_window_t panel = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Projects"), XCB_NONE);
+        return panel != XCB_NONE;
+    })) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(hasState(panel, "_NET_WM_STATE_BELOW"));
+    // Painted by then; the picture is for a person to look at.
+    runFor(std::chrono::seconds(1));
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-desktop.png")));
+    const auto [x, y] = client().centre(panel);
+    EXPECT_NE(shot.pixel(x, y), shot.pixel(2, shot.height() - 2)) << "nothing drawn where the panel is";
 }
 
 } // namespace

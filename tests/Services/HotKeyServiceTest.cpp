@@ -1,4 +1,5 @@
 #include "Services/HotKeyService.h"
+#include "Platform/InputTime.h"
 #include "XSession.h"
 
 #include <QList>
@@ -92,6 +93,17 @@ TEST_F(HotKeyServiceTest, OnePressRunsItsActionOnce)
         chord(keysym);
     settle();
     EXPECT_EQ(pressed, (QList<uint32_t> { 3, 4, 5, 6, 7, 2 }));
+}
+
+TEST_F(HotKeyServiceTest, TheActionRunsAtThePresssXTime)
+{
+    HotKeyService service(display());
+    std::optional<uint32_t> during;
+    ASSERT_EQ(service.registerKey(4, controlCommand, 1, [&] { during = InputTime::current(); }), 0);
+    chord('h');
+    ASSERT_TRUE(runUntil([&] { return during.has_value(); }));
+    EXPECT_NE(*during, 0u) << "a window it brings forward needs the time to take the keyboard";
+    EXPECT_EQ(InputTime::current(), 0u) << "only while the action runs";
 }
 
 TEST_F(HotKeyServiceTest, KeyHeldByAnotherProgramFailsOnlyItsRole)

@@ -4,6 +4,7 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,25 @@ bool XClient::isViewable(xcb_window_t window)
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     return viewable;
+}
+
+std::vector<uint32_t> XClient::values(xcb_window_t window, const char* property)
+{
+    auto* reply = xcb_get_property_reply(
+        m_c, xcb_get_property(m_c, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::vector<uint32_t> result;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        result.assign(data, data + reply->value_len);
+    }
+    std::free(reply);
+    return result;
+}
+
+bool XClient::hasState(xcb_window_t window, const char* state)
+{
+    const auto states = values(window, "_NET_WM_STATE");
+    return std::find(states.begin(), states.end(), atom(state)) != states.end();
 }
 
 xcb_window_t XClient::window(
@@ -165,9 +185,9 @@ void XSession::startWindowManager()
         // Mapped before openbox has taken over the root, the probe shows at once; only a probe
         // openbox has put into a frame of its own tells that it manages new windows.
         const xcb_window_t probe = m_client->window(0, 0, 10, 10, "", 0, std::chrono::seconds(3));
-        const bool viewable = runUntil(
-            [&] { return m_client->isViewable(probe) && m_client->parent(probe) != m_client->root(); },
-            std::chrono::seconds(3));
+        const bool viewable
+            = runUntil([&] { return m_client->isViewable(probe) && m_client->parent(probe) != m_client->root(); },
+                std::chrono::seconds(3));
         xcb_destroy_window(m_client->get(), probe);
         m_client->sync();
         if (viewable)

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 // A client of the test's own on the private display: windows, key grabs and synthetic input
 // through XTest, as another program would make them.
@@ -33,6 +34,9 @@ public:
     xcb_window_t window(int x, int y, int width, int height, const char* type, uint32_t pid,
         std::chrono::milliseconds deadline = std::chrono::seconds(20));
     bool isViewable(xcb_window_t window);
+    // A property of `window` as 32-bit values, whatever its type; empty when absent.
+    std::vector<uint32_t> values(xcb_window_t window, const char* property);
+    bool hasState(xcb_window_t window, const char* state);
     // The window a window is a child of; a window manager puts the windows it manages in frames.
     xcb_window_t parent(xcb_window_t window);
 

@@ -33,22 +33,12 @@ void XApplication::TearDown()
 
 std::vector<uint32_t> XApplication::values(xcb_window_t window, const char* property)
 {
-    xcb_connection_t* c = client().get();
-    auto* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, client().atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-    std::vector<uint32_t> result;
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        result.assign(data, data + reply->value_len);
-    }
-    std::free(reply);
-    return result;
+    return client().values(window, property);
 }
 
 bool XApplication::hasState(xcb_window_t window, const char* state)
 {
-    const auto states = values(window, "_NET_WM_STATE");
-    return std::find(states.begin(), states.end(), client().atom(state)) != states.end();
+    return client().hasState(window, state);
 }
 
 int XApplication::stackingIndex(xcb_window_t window)
