@@ -43,9 +43,9 @@ struct MoveJournal {
 
     // How many steps a batch takes before it confirms again what could change under it: that
     // the side file is still linked, and (in the mover) that a fold folder is still the folder
-    // at its place. Moves go into the folders the batch opened and lines into the side file it
-    // opened, so a look before every step would only narrow the time in which a folder moved
-    // away or removed mid-batch still receives them.
+    // at its place; it confirms both once more at its end. Moves go into the folders the batch
+    // opened and lines into the side file it opened, so a look before every step would only
+    // narrow the time in which a folder moved away or removed mid-batch still receives them.
     static constexpr int confirmEvery = 64;
 
     // The write of one side-file line, 0 or the error number; tests fail it on purpose.
