@@ -36,6 +36,7 @@ WindowSystem inertWindows()
     windows.toNative = [first](const Rect& rect) { return ScreenSpace::toNative(rect, first); };
     windows.fromNative = [first](const QRect& rect) { return ScreenSpace::fromNative(rect, first); };
     windows.leftButtonDown = [] { return false; };
+    windows.placeOnServer = [](QWindow*) { return std::optional<QRect>(); };
     windows.widgetFrames = [] { return std::vector<Rect>(); };
     windows.reduceMotion = [] { return true; };
     windows.compositing = [] { return false; };

@@ -51,6 +51,9 @@ struct WindowSystem {
     // Whether the left mouse button is down now, asked of the server: a window manager that
     // moves a window keeps the release from the toolkit.
     std::function<bool()> leftButtonDown;
+    // Where the server has `window` now (native, device-independent): the toolkit hears of the
+    // end of a window manager's move only some time after the release. Absent when unknown.
+    std::function<std::optional<QRect>(QWindow* window)> placeOnServer;
     // The frames of other programs' windows that keep below ordinary windows, in stacking order.
     std::function<std::vector<Rect>()> widgetFrames;
     // The desktop's Reduce Motion preference; false when it cannot be read.

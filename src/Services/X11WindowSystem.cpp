@@ -168,6 +168,13 @@ public:
         return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
     }
 
+    std::optional<QRect> placeOnServer(QWindow* window)
+    {
+        if (!m_c || !window)
+            return std::nullopt;
+        return frameOf(xcb_window_t(window->winId()));
+    }
+
     std::vector<Rect> widgetFrames()
     {
         std::vector<Rect> frames;
@@ -363,6 +370,7 @@ WindowSystem X11WindowSystem::make()
     ws.toNative = [](const Rect& rect) { return ScreenSpace::toNative(rect, firstScreenGeometry()); };
     ws.fromNative = [](const QRect& rect) { return ScreenSpace::fromNative(rect, firstScreenGeometry()); };
     ws.leftButtonDown = [x] { return x->leftButtonDown(); };
+    ws.placeOnServer = [x](QWindow* window) { return x->placeOnServer(window); };
     ws.widgetFrames = [x] { return x->widgetFrames(); };
     ws.reduceMotion = [] { return readReduceMotion(); };
     ws.compositing = [x] { return x->compositing(); };

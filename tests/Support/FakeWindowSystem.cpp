@@ -25,6 +25,7 @@ WindowSystem FakeWindowSystem::windows() const
             double(rect.height()) };
     };
     ws.leftButtonDown = [r] { return r->leftButtonDown; };
+    ws.placeOnServer = [r](QWindow*) { return r->serverPlace; };
     ws.widgetFrames = [r] { return r->widgetFrames; };
     ws.reduceMotion = [r] { return r->reduceMotion; };
     ws.compositing = [r] { return r->compositing; };

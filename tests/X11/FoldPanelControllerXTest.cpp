@@ -91,6 +91,22 @@ protected:
     }
 
     bool xdotool(const QStringList& arguments) { return runOn(display(), QStringLiteral("xdotool"), arguments); }
+    // Where the server has the window now, on the root's axis; -1 when it cannot tell.
+    int serverX(WId window)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("xdotool"),
+            { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window) });
+        if (!process.waitForFinished(20'000))
+            return -1;
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+            if (line.startsWith("X="))
+                return line.mid(2).toInt();
+        return -1;
+    }
 
     ModelHost host;
     WindowSystem windows;
@@ -122,7 +138,9 @@ TEST_F(FoldPanelControllerX, DraggingAHeaderSnapsOnceAfterTheReleaseAndWritesOnc
             { QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("10"), QStringLiteral("0") }));
         runFor(std::chrono::milliseconds(40));
     }
-    runFor(std::chrono::milliseconds(200));
+    // A busy window manager may take the move late: the button stays down until it has. The
+    // toolkit hears of the new place only after the release, so ask the server.
+    ASSERT_TRUE(runUntil([&] { return serverX(work->winId()) > before.x() + 100; }, std::chrono::seconds(10)));
     EXPECT_EQ(host.settingsWrites, writes) << "saved before the release";
     ASSERT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
     ASSERT_TRUE(runUntil([&] { return host.settingsWrites > writes; }, std::chrono::seconds(10)));

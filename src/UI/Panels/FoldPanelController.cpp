@@ -594,7 +594,17 @@ void FoldPanelController::pollButton(const QString& foldId)
         entry.snapping = false;
         return;
     }
-    if (m_windows.leftButtonDown()) {
+    const bool down = m_windows.leftButtonDown();
+    if (!down) {
+        // Snapping from a place the toolkit has not heard of yet would throw the window back.
+        const std::optional<QRect> server = m_windows.placeOnServer(entry.panel->windowHandle());
+        const bool behind = server && server->topLeft() != entry.panel->geometry().topLeft();
+        if (behind && entry.settling < settlePolls)
+            ++entry.settling;
+        else
+            entry.settling = 0;
+    }
+    if (down || entry.settling > 0) {
         entry.snapTask = m_scheduler.schedule(snapPoll, [this, foldId] { pollButton(foldId); });
         return;
     }

@@ -54,6 +54,8 @@ public:
     static constexpr double cascadeInset = 40;
     static constexpr Rect defaultFrame { 0, 0, 340, 260 };
     static constexpr std::chrono::milliseconds snapPoll { 50 };
+    // How long a snap waits after the release for the window's new place to be reported.
+    static constexpr int settlePolls = 20;
 
     FoldPanelController(AppModel& model, WindowSystem windows, Scheduler scheduler, FoldPanelServices services,
         QObject* parent = nullptr);
@@ -104,6 +106,8 @@ private:
         std::optional<Rect> frameSet;
         TaskHandle snapTask;
         bool snapping = false;
+        // Polls since the release spent waiting for the toolkit to hear where the window went.
+        int settling = 0;
     };
 
     FoldPanel* makePanel(const Fold& fold);

@@ -378,6 +378,29 @@ TEST_F(FoldPanelControllerTest, AUserDragSnapsOnceAfterTheReleaseAndSavesOnce)
     EXPECT_EQ(settingsWrites - writes, 2);
 }
 
+TEST_F(FoldPanelControllerTest, ASnapWaitsUntilTheToolkitKnowsWhereTheWindowWent)
+{
+    start();
+    FoldPanel& a = panel(alphaId);
+    const int writes = settingsWrites;
+    // The window manager's move ended elsewhere than the toolkit has heard so far.
+    ws.record->serverPlace = QRect(700, 100, 340, 260);
+    dragTo(a, Rect { 303, 297, 340, 260 });
+    EXPECT_EQ(settingsWrites, writes);
+    a.setGeometry(*ws.record->serverPlace);
+    clock.advance(60ms);
+    EXPECT_EQ(settingsWrites - writes, 1);
+    EXPECT_GE(a.geometry().x(), 690) << "snapped from where the window went";
+
+    // A place that is never reported stops the wait after a second.
+    ws.record->serverPlace = QRect(10, 10, 340, 260);
+    dragTo(a, Rect { 603, 297, 340, 260 });
+    clock.advance(500ms);
+    EXPECT_EQ(settingsWrites - writes, 1);
+    clock.advance(1s);
+    EXPECT_EQ(settingsWrites - writes, 2);
+}
+
 TEST_F(FoldPanelControllerTest, ADragOntoADesktopWidgetEndsBesideIt)
 {
     start();
