@@ -210,14 +210,20 @@ std::expected<void, BrimcoveError> FileMover::run(
             continue;
         }
         const QUrl folder = FileUrls::parent(entry.destination);
-        if (auto made = ready(folder); !made) {
-            report.skipped.append({ entry.source, describe(made.error()) });
+        // Readies the fold; false, with the entry reported, when it cannot be moved now.
+        const auto readied = [&] {
+            if (auto made = ready(folder); !made) {
+                report.skipped.append({ entry.source, describe(made.error()) });
+                return false;
+            }
+            if (stopped) {
+                report.skipped.append({ entry.source, MoveReasons::stopped });
+                return false;
+            }
+            return true;
+        };
+        if (!readied())
             continue;
-        }
-        if (stopped) {
-            report.skipped.append({ entry.source, MoveReasons::stopped });
-            continue;
-        }
         const int into = folders.destination(folder, target == Target::desktop);
         const int from = folders.origin(entry.parentPath, entry.parentIdentity);
         if (into < 0 || from < 0) {
@@ -254,14 +260,8 @@ std::expected<void, BrimcoveError> FileMover::run(
             if (const auto known = ensured.find(folder); known != ensured.end() && known->moves > 0) {
                 const MoveJournal::Identity before = known->identity;
                 known->moves = MoveJournal::confirmEvery;
-                if (auto made = ready(folder); !made) {
-                    report.skipped.append({ entry.source, describe(made.error()) });
+                if (!readied())
                     continue;
-                }
-                if (stopped) {
-                    report.skipped.append({ entry.source, MoveReasons::stopped });
-                    continue;
-                }
                 if (ensured.value(folder).identity != before)
                     moved = attempt(folders.destination(folder, target == Target::desktop));
             }
