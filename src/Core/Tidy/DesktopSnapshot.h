@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Base/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -14,9 +16,6 @@ class DesktopSnapshot
 {
 public:
     explicit DesktopSnapshot(const QString& realPath);
-    ~DesktopSnapshot();
-    DesktopSnapshot(const DesktopSnapshot&) = delete;
-    DesktopSnapshot& operator=(const DesktopSnapshot&) = delete;
 
     enum class Verdict { movable, notMovable, gone };
     struct Checked {
@@ -30,10 +29,10 @@ public:
     Checked check(const QByteArray& name) const;
 
     // The open Desktop; -1 when it could not be opened (every file is then gone).
-    int folder() const { return m_folder; }
+    int folder() const { return m_folder.get(); }
 
 private:
-    int m_folder = -1;
+    FileDescriptor m_folder;
     QSet<QByteArray> m_hidden;
     QSet<QString> m_downloading;
 };
