@@ -137,11 +137,11 @@ NameSortKeys::NameSortKeys()
 
 QCollatorSortKey NameSortKeys::key(const QString& name)
 {
-    if (const auto known = m_store.keys.constFind(name); known != m_store.keys.cend())
-        return *known;
-    if (m_store.keys.size() >= Store::bound)
-        m_store.keys.clear();
-    return *m_store.keys.emplace(name, m_store.order->sortKey(name));
+    if (const QCollatorSortKey* found = known(name))
+        return *found;
+    QCollatorSortKey made = m_store.order->sortKey(name);
+    remember(name, made);
+    return made;
 }
 
 const QCollatorSortKey* NameSortKeys::known(const QString& name) const
