@@ -73,11 +73,9 @@ std::expected<void, BrimcoveError> appendStep(
     const std::string text = "{\"revision\":\"" + progress.revision.toStdString()
         + "\",\"entry\":" + std::to_string(index) + ',' + step + "}\n";
     const MoveJournal::OpenFile& side = *progress.side;
-    const bool confirm = sync || ++side.unconfirmed >= MoveJournal::confirmEvery;
-    if (confirm) {
-        if (!isLinked(side.fd))
-            return std::unexpected(BrimcoveError::journalUnwritable());
-        side.unconfirmed = 0;
+    if (sync || ++side.unconfirmed >= MoveJournal::confirmEvery) {
+        if (auto linked = progress.confirmed(); !linked)
+            return linked;
     }
     const QByteArray line = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
     if ((side.write ? side.write(side.fd, line) : DurableWrite::writeAll(side.fd, line)) != 0
