@@ -60,7 +60,7 @@ protected:
         )"));
         host.makeModel();
         windows = X11WindowSystem::make();
-        // Every snap reads the desktop widgets twice (the others, then the obstacles).
+        // Every snap reads the desktop widgets once: they are both snap edges and obstacles.
         const auto widgetFrames = windows.widgetFrames;
         windows.widgetFrames = [this, widgetFrames] {
             ++widgetReads;
@@ -148,7 +148,7 @@ TEST_F(FoldPanelControllerX, DraggingAHeaderSnapsOnceAfterTheReleaseAndWritesOnc
     runFor(std::chrono::milliseconds(800));
 
     EXPECT_EQ(host.settingsWrites - writes, 1);
-    EXPECT_EQ(widgetReads, 2) << "one snap reads the widgets twice";
+    EXPECT_EQ(widgetReads, 1) << "one snap reads the widgets once";
     EXPECT_GT(work->geometry().x(), before.x() + 100);
     const FoldLayout stored = host.model->settings().layouts().value(QStringLiteral("Work"));
     EXPECT_EQ(stored.frame, work->frame());
