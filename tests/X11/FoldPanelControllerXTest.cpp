@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -31,15 +32,22 @@ struct ModelHost : ModelFixture {
     using ModelFixture::tree;
 };
 
-// Runs `arguments` of a program on the test's display; true when it exited 0.
-bool runOn(const QByteArray& display, const QString& program, const QStringList& arguments)
+// Runs `arguments` of a program on the test's display; what it printed when it exited 0.
+std::optional<QByteArray> outputOn(const QByteArray& display, const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    return process.waitForFinished(20'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!process.waitForFinished(20'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+bool runOn(const QByteArray& display, const QString& program, const QStringList& arguments)
+{
+    return outputOn(display, program, arguments).has_value();
 }
 } // namespace
 
@@ -60,7 +68,7 @@ protected:
         )"));
         host.makeModel();
         windows = X11WindowSystem::make();
-        // Every snap reads the desktop widgets twice (the others, then the obstacles).
+        // Every snap reads the desktop widgets once: they are both snap edges and obstacles.
         const auto widgetFrames = windows.widgetFrames;
         windows.widgetFrames = [this, widgetFrames] {
             ++widgetReads;
@@ -94,15 +102,9 @@ protected:
     // Where the server has the window now, on the root's axis; -1 when it cannot tell.
     int serverX(WId window)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("xdotool"),
+        const std::optional<QByteArray> shell = outputOn(display(), QStringLiteral("xdotool"),
             { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window) });
-        if (!process.waitForFinished(20'000))
-            return -1;
-        for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        for (const QByteArray& line : shell.value_or(QByteArray()).split('\n'))
             if (line.startsWith("X="))
                 return line.mid(2).toInt();
         return -1;
@@ -148,7 +150,7 @@ TEST_F(FoldPanelControllerX, DraggingAHeaderSnapsOnceAfterTheReleaseAndWritesOnc
     runFor(std::chrono::milliseconds(800));
 
     EXPECT_EQ(host.settingsWrites - writes, 1);
-    EXPECT_EQ(widgetReads, 2) << "one snap reads the widgets twice";
+    EXPECT_EQ(widgetReads, 1) << "one snap reads the widgets once";
     EXPECT_GT(work->geometry().x(), before.x() + 100);
     const FoldLayout stored = host.model->settings().layouts().value(QStringLiteral("Work"));
     EXPECT_EQ(stored.frame, work->frame());

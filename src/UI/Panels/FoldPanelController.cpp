@@ -34,11 +34,24 @@ std::optional<Rect> frameFor(const FoldLayout& layout, const QString& key)
     return std::nullopt;
 }
 
-// The header strip of `frame`: same top edge, left edge and width.
+// `frame` with another height, its top edge kept where it is (a panel collapses upward).
+Rect withHeight(const Rect& frame, double height)
+{
+    return Rect { frame.minX(), frame.maxY() - height, frame.width, height };
+}
+
+// The header strip of `frame`.
 Rect headerOf(const Rect& frame)
 {
-    return Rect { frame.minX(), frame.maxY() - FoldPanelController::headerHeight, frame.width,
-        FoldPanelController::headerHeight };
+    return withHeight(frame, FoldPanelController::headerHeight);
+}
+
+// Where the panel at `index` goes in the cascade inside `bounds`: every ninth lands where the first did.
+Rect cascaded(const Rect& bounds, int index, double width, double height)
+{
+    const double step = (index % 8) * FoldPanelController::cascadeStep;
+    const double inset = FoldPanelController::cascadeInset;
+    return Rect { bounds.minX() + inset + step, bounds.maxY() - inset - step - height, width, height };
 }
 
 double area(const std::optional<Rect>& rect)
@@ -316,9 +329,7 @@ Rect FoldPanelController::cascadedFrame(int index) const
 {
     const std::vector<ScreenFrames> screens = m_windows.screens();
     const Rect bounds = screens.empty() ? Rect { 0, 0, 1280, 800 } : screens.front().visibleFrame;
-    const double step = (index % 8) * cascadeStep;
-    return Rect { bounds.minX() + cascadeInset + step, bounds.maxY() - cascadeInset - step - defaultFrame.height,
-        defaultFrame.width, defaultFrame.height };
+    return cascaded(bounds, index, defaultFrame.width, defaultFrame.height);
 }
 
 QList<Rect> FoldPanelController::visibleFrames() const
@@ -400,11 +411,9 @@ void FoldPanelController::moveOnScreenIfNeeded(FoldPanel& panel, int index)
     if (screens.empty())
         return;
     const Rect bounds = screens.front().visibleFrame;
-    const double step = (index % 8) * cascadeStep;
     const double width = std::min(bounds.width - 2 * cascadeInset, frame.width);
     const double height = std::min(bounds.height - 2 * cascadeInset, frame.height);
-    setFrame(panel,
-        Rect { bounds.minX() + cascadeInset + step, bounds.maxY() - cascadeInset - step - height, width, height });
+    setFrame(panel, cascaded(bounds, index, width, height));
 }
 
 void FoldPanelController::focus(const QString& foldId)
@@ -436,8 +445,7 @@ void FoldPanelController::toggleCollapse(const QString& foldId)
     FoldLayout toggled = layout;
     toggled.collapsed = !expanding;
     store(foldId, toggled);
-    const Rect current = p->frame();
-    setFrame(*p, Rect { current.minX(), current.maxY() - height, current.width, height }, !reduceMotion);
+    setFrame(*p, withHeight(p->frame(), height), !reduceMotion);
 }
 
 void FoldPanelController::toggleAllCollapsed()
@@ -492,8 +500,7 @@ FoldPanelController::Layouts FoldPanelController::snapshot() const
         const std::optional<FoldLayout> stored = storedLayout(id);
         if (stored && stored->collapsed) {
             const double height = frameFor(*stored, key).value_or(current).height;
-            layouts.insert(
-                id, FoldLayout::make(Rect { current.minX(), current.maxY() - height, current.width, height }, true));
+            layouts.insert(id, FoldLayout::make(withHeight(current, height), true));
         } else {
             layouts.insert(id, FoldLayout::make(current, false));
         }
@@ -595,16 +602,13 @@ void FoldPanelController::pollButton(const QString& foldId)
         return;
     }
     const bool down = m_windows.leftButtonDown();
-    if (!down) {
-        // Snapping from a place the toolkit has not heard of yet would throw the window back.
+    // Snapping from a place the toolkit has not heard of yet would throw the window back.
+    const bool settling = !down && entry.settling < settlePolls && [&] {
         const std::optional<QRect> server = m_windows.placeOnServer(entry.panel->windowHandle());
-        const bool behind = server && server->topLeft() != entry.panel->geometry().topLeft();
-        if (behind && entry.settling < settlePolls)
-            ++entry.settling;
-        else
-            entry.settling = 0;
-    }
-    if (down || entry.settling > 0) {
+        return server && server->topLeft() != entry.panel->geometry().topLeft();
+    }();
+    entry.settling = settling ? entry.settling + 1 : 0;
+    if (down || settling) {
         entry.snapTask = m_scheduler.schedule(snapPoll, [this, foldId] { pollButton(foldId); });
         return;
     }
@@ -620,8 +624,9 @@ void FoldPanelController::snap(FoldPanel* p, bool resizing)
     for (const auto& [id, entry] : m_panels)
         if (entry.panel && entry.panel != p && entry.panel->isVisible())
             others << entry.panel->frame();
-    const std::vector<Rect> widgets = m_windows.widgetFrames();
-    others.append(QList<Rect>(widgets.begin(), widgets.end()));
+    const std::vector<Rect> widgetFrames = m_windows.widgetFrames();
+    const QList<Rect> widgets(widgetFrames.begin(), widgetFrames.end());
+    others.append(widgets);
 
     const Rect frame = p->frame();
     const std::optional<Rect> bounds = screenOf(frame);
@@ -633,9 +638,7 @@ void FoldPanelController::snap(FoldPanel* p, bool resizing)
     if (resizing) {
         snapped = FoldSnapping::resized(frame, others, *bounds, QSizeF(p->minimumSize()), isCollapsed(p->foldID()));
     } else {
-        const std::vector<Rect> obstacles = m_windows.widgetFrames();
-        snapped = FoldSnapping::avoiding(
-            FoldSnapping::moved(frame, others, *bounds), QList<Rect>(obstacles.begin(), obstacles.end()), *bounds);
+        snapped = FoldSnapping::avoiding(FoldSnapping::moved(frame, others, *bounds), widgets, *bounds);
     }
     if (snapped != frame)
         setFrame(*p, snapped);
@@ -653,11 +656,8 @@ void FoldPanelController::save(FoldPanel* p)
     const std::optional<FoldLayout> stored = storedLayout(id);
     FoldLayout layout = stored.value_or(FoldLayout::make(current, false));
     const QString key = configuration();
-    Rect rect = current;
-    if (layout.collapsed) {
-        const double height = frameFor(layout, key).value_or(current).height;
-        rect = Rect { current.minX(), current.maxY() - height, current.width, height };
-    }
+    // A collapsed panel is stored at its expanded height.
+    const Rect rect = layout.collapsed ? withHeight(current, frameFor(layout, key).value_or(current).height) : current;
     layout.record(rect, key);
     if (stored && *stored == layout)
         return;
