@@ -37,6 +37,10 @@ struct WindowSystem {
     // there was none.
     std::function<void(QWindow* window, uint32_t time)> makeKey;
     std::function<ActiveWindow()> activeWindow;
+    // Which of our windows the window manager names as having the keyboard; null when it names
+    // none of ours. It can differ from the toolkit's focus window: a keyboard grab (a hot key
+    // held down) takes the toolkit's focus away while the window keeps it.
+    std::function<const QWindow*()> activeOwnWindow;
 
     // The first screen first, then the others in the system's order; empty without a screen.
     std::function<std::vector<ScreenFrames>()> screens;

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -198,15 +200,101 @@ protected:
         return active.empty() ? xcb_window_t { XCB_NONE } : active.front();
     }
 
-    // Control-Super and a key, pressed once.
-    void chord(uint32_t keysym)
+    // Control-Super and a key, pressed once; held for `hold` as a hand would.
+    void chord(uint32_t keysym, std::chrono::milliseconds hold = {})
     {
         for (const uint32_t key : { controlL, superL, keysym })
             client().key(key, true);
+        client().sync();
+        runFor(hold);
         for (const uint32_t key : { keysym, superL, controlL })
             client().key(key, false);
         client().sync();
     }
+
+    // Three folds (Inbox, Notes, Work) shown by the program, under another program's window.
+    QProcess& startWithFoldsUnderAnotherWindow()
+    {
+        startWindowManager();
+        const QStringList names { QStringLiteral("Inbox"), QStringLiteral("Notes"), QStringLiteral("Work") };
+        for (const QString& name : names)
+            makeFold(name, { name.toLower() + QStringLiteral(".txt") });
+        QProcess& program = startProgram();
+        EXPECT_TRUE(program.waitForStarted());
+        EXPECT_TRUE(runUntil([&] {
+            m_panels = managedWindowsOf(program.processId());
+            return m_panels.keys() == names;
+        })) << program.readAllStandardError().toStdString();
+        m_other = client().window(10, 10, 800, 600, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
+        return program;
+    }
+
+    // A click where raised panels do not cover the other window gives it the keyboard.
+    void clickOther()
+    {
+        const QRect frame = client().frame(m_other);
+        client().click(frame.right() - 40, frame.bottom() - 40, 1);
+        ASSERT_TRUE(runUntil([&] { return activeWindow() == m_other && allIn("_NET_WM_STATE_BELOW"); }))
+            << "the other program did not take the keyboard";
+    }
+
+    bool allIn(const char* state)
+    {
+        return std::ranges::all_of(m_panels, [&](xcb_window_t panel) { return hasState(panel, state); });
+    }
+
+    // Every panel rises and one of `holders` takes the keyboard, and so it stays once whatever
+    // the program had queued has run.
+    void expectRaisedWithTheKeyboardIn(const QList<xcb_window_t>& holders, QProcess& program)
+    {
+        ASSERT_TRUE(runUntil([&] { return allIn("_NET_WM_STATE_ABOVE") && holders.contains(activeWindow()); }))
+            << "the folds did not rise with the keyboard in the panel" << describe()
+            << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(allIn("_NET_WM_STATE_ABOVE"))
+            << "the folds went back down" << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(holders.contains(activeWindow())) << "the keyboard left the panel";
+    }
+
+    // Which panel is where and which window has the keyboard, for a failure's message.
+    std::string describe()
+    {
+        std::string text = "; active " + std::to_string(activeWindow());
+        for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
+            text += "; " + it.key().toStdString() + " " + std::to_string(it.value())
+                + (hasState(it.value(), "_NET_WM_STATE_ABOVE") ? " above" : "")
+                + (hasState(it.value(), "_NET_WM_STATE_BELOW") ? " below" : "");
+        return text + "\n";
+    }
+
+    // A round trip through the program's main loop: whatever it had queued before has run.
+    bool settled()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("global.vantro.brimcove"),
+            QStringLiteral("/global/vantro/brimcove"), QStringLiteral("global.vantro.brimcove.Shell"),
+            QStringLiteral("ShowPanel")));
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    // In the rename field that has the keyboard: everything selected, `name` typed (lower-case
+    // letters), Return.
+    void replaceName(const QString& name)
+    {
+        client().key(controlL, true);
+        client().key('a', true);
+        client().key('a', false);
+        client().key(controlL, false);
+        for (const QChar letter : name) {
+            client().key(letter.unicode(), true);
+            client().key(letter.unicode(), false);
+        }
+        client().key(returnKey, true);
+        client().key(returnKey, false);
+    }
+
+    QMap<QString, xcb_window_t> m_panels;
+    xcb_window_t m_other = XCB_NONE;
 
     // What the root window shows now.
     QImage screenshot()
@@ -578,6 +666,85 @@ TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
     })) << "a dark panel on a light desktop: "
         << lightness;
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
+}
+
+TEST_F(ProgramTest, BringingFoldsForwardOverAnotherProgramAlwaysRaisesThemWithTheKeyboard)
+{
+    QProcess* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program = &startWithFoldsUnderAnotherWindow());
+    for (int raise = 0; raise < 50; ++raise) {
+        SCOPED_TRACE(raise);
+        // From the other program, or with the keyboard left in a panel when the hot key sent the
+        // folds back; the raise held down for a moment or not (the grab of a held key takes the
+        // toolkit's focus away for as long).
+        if (raise % 2 == 0) {
+            ASSERT_NO_FATAL_FAILURE(clickOther());
+        } else {
+            chord('g');
+            ASSERT_TRUE(runUntil([&] { return allIn("_NET_WM_STATE_BELOW"); }));
+        }
+        chord('g', std::chrono::milliseconds(raise % 5 * 50));
+        ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn(m_panels.values(), *program));
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
+{
+    QProcess* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program = &startWithFoldsUnderAnotherWindow());
+    ASSERT_NO_FATAL_FAILURE(clickOther());
+    chord('g');
+    ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn(m_panels.values(), *program));
+
+    // A new fold, named in its panel.
+    chord('n');
+    xcb_window_t untitled = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        untitled = managedWindowsOf(program->processId()).value(QStringLiteral("Untitled Fold"), XCB_NONE);
+        return untitled != XCB_NONE && activeWindow() == untitled;
+    })) << program->readAllStandardError().toStdString();
+    ASSERT_TRUE(settled());
+    replaceName(QStringLiteral("trips"));
+    xcb_window_t trips = XCB_NONE;
+    // The replaced panel goes once the new one has the keyboard.
+    ASSERT_TRUE(runUntil([&] {
+        m_panels = managedWindowsOf(program->processId());
+        trips = m_panels.value(QStringLiteral("trips"), XCB_NONE);
+        return trips != XCB_NONE && !m_panels.contains(QStringLiteral("Untitled Fold"));
+    })) << describe()
+        << program->readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ trips }, *program));
+
+    // The first fold, never moved, renamed from its menu: the new panel stands where it stood.
+    const xcb_window_t inbox = m_panels.value(QStringLiteral("Inbox"));
+    const QRect place = client().frame(inbox);
+    client().moveTo(place.left() + 200, place.top() + 20);
+    client().button(true, 3);
+    client().button(false, 3);
+    // The window manager frames the panels; a popup menu stands on the root by itself.
+    ASSERT_TRUE(runUntil([&] { return !windowsOf(program->processId()).isEmpty(); })) << "no fold menu";
+    ASSERT_TRUE(settled());
+    for (const uint32_t key : { downKey, downKey, returnKey }) {
+        client().key(key, true);
+        client().key(key, false);
+    }
+    ASSERT_TRUE(settled());
+    replaceName(QStringLiteral("receipts"));
+    xcb_window_t receipts = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        m_panels = managedWindowsOf(program->processId());
+        receipts = m_panels.value(QStringLiteral("receipts"), XCB_NONE);
+        return receipts != XCB_NONE && !m_panels.contains(QStringLiteral("Inbox"));
+    })) << describe()
+        << program->readAllStandardError().toStdString();
+    EXPECT_EQ(client().frame(receipts), place)
+        << "the renamed panel moved to " << client().frame(receipts).x() << "," << client().frame(receipts).y();
+    ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ receipts }, *program));
+    runFor(std::chrono::milliseconds(300)); // painted
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-renamed-in-place.png")));
 }
 
 } // namespace

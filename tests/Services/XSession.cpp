@@ -129,9 +129,10 @@ void XClient::moveTo(int x, int y)
     sync();
 }
 
-void XClient::button(bool press)
+void XClient::button(bool press, uint8_t number)
 {
-    xcb_test_fake_input(m_c, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(
+        m_c, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
 }
 

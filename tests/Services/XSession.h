@@ -48,7 +48,8 @@ public:
     xcb_keycode_t keycode(uint32_t keysym);
     void key(uint32_t keysym, bool press);
     void moveTo(int x, int y);
-    void button(bool press);
+    // The left button unless another is named (3 is the right one).
+    void button(bool press, uint8_t number = 1);
     void click(int x, int y, int count);
     // The error code of grabbing `keysym` with `modifiers` on the root, 0 on success.
     int grabKey(uint32_t keysym, uint16_t modifiers);

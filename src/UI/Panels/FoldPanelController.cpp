@@ -96,6 +96,7 @@ FoldPanelController::~FoldPanelController()
     }
     for (const QPointer<FoldPanel>& panel : std::as_const(m_closing))
         delete panel.data();
+    delete m_retiring.panel.data();
 }
 
 void FoldPanelController::sync()
@@ -274,6 +275,19 @@ void FoldPanelController::close(const QString& foldId)
     if (!panel)
         return;
     panel->disconnect(this);
+    // A panel that a rename replaces while it holds the keyboard stays on screen until its
+    // successor has the keyboard: gone first, it would leave the window manager to hand the
+    // keyboard to another program for a moment, which sends the folds back.
+    if (m_renamingFrom == foldId && panel->isKey()) {
+        finishRetiring();
+        m_retiring.panel = panel;
+        return;
+    }
+    finishClosing(panel);
+}
+
+void FoldPanelController::finishClosing(FoldPanel* panel)
+{
     panel->close();
     // The close may come from inside the panel's own call chain, or while a drag out of it runs
     // in a nested event loop: the object outlives both.
@@ -284,6 +298,27 @@ void FoldPanelController::close(const QString& foldId)
     } else {
         panel->deleteLater();
     }
+}
+
+void FoldPanelController::retireOnceKeyed(FoldPanel* successor)
+{
+    if (!m_retiring.panel)
+        return;
+    if (!successor) {
+        finishRetiring();
+        return;
+    }
+    m_retiring.keyed = connect(successor, &FoldPanel::becameKey, this, &FoldPanelController::finishRetiring);
+    // A window manager that never gives the successor the keyboard does not keep both up.
+    m_retiring.deadline = m_scheduler.schedule(retireDeadline, [this] { finishRetiring(); });
+}
+
+void FoldPanelController::finishRetiring()
+{
+    disconnect(m_retiring.keyed);
+    m_retiring.deadline.cancel();
+    if (const QPointer<FoldPanel> old = std::exchange(m_retiring.panel, nullptr))
+        finishClosing(old);
 }
 
 FoldPanel* FoldPanelController::panel(const QString& foldId) const
@@ -552,8 +587,19 @@ void FoldPanelController::commitRename(const QString& foldId)
     // The rename may close this very panel (a fold's identifier is its name): it is only
     // scheduled for deletion, so its state outlives the call.
     const QPointer<FoldPanel> p = panel(foldId);
-    if (p)
-        ::commitRename(m_model, foldId, p->state());
+    if (!p || !p->state().renaming())
+        return;
+    const bool hadKeyboard = p->isKey();
+    // The new panel opens where this one stands, even if it was never moved and so has no
+    // stored frame to carry.
+    const QString wasRenaming = std::exchange(m_renamingFrom, foldId);
+    const std::optional<QString> renamed = ::commitRename(m_model, foldId, p->state(), layoutAsItStands(*p, foldId));
+    m_renamingFrom = wasRenaming;
+    FoldPanel* successor = renamed ? panel(*renamed) : nullptr;
+    if (m_retiring.panel == p)
+        retireOnceKeyed(successor);
+    if (successor && hadKeyboard)
+        Q_EMIT replacedWithKeyboard(successor);
 }
 
 void FoldPanelController::commitRenames()
@@ -652,16 +698,22 @@ void FoldPanelController::save(FoldPanel* p)
     const QString id = foldIdOf(p);
     if (id.isEmpty())
         return;
-    const Rect current = p->frame();
     const std::optional<FoldLayout> stored = storedLayout(id);
-    FoldLayout layout = stored.value_or(FoldLayout::make(current, false));
+    const FoldLayout layout = layoutAsItStands(*p, id);
+    if (stored && *stored == layout)
+        return;
+    store(id, layout);
+}
+
+FoldLayout FoldPanelController::layoutAsItStands(const FoldPanel& p, const QString& foldId) const
+{
+    const Rect current = p.frame();
+    FoldLayout layout = storedLayout(foldId).value_or(FoldLayout::make(current, false));
     const QString key = configuration();
     // A collapsed panel is stored at its expanded height.
     const Rect rect = layout.collapsed ? withHeight(current, frameFor(layout, key).value_or(current).height) : current;
     layout.record(rect, key);
-    if (stored && *stored == layout)
-        return;
-    store(id, layout);
+    return layout;
 }
 
 void FoldPanelController::screensChanged()
