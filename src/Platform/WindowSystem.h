@@ -52,9 +52,10 @@ struct WindowSystem {
     std::function<QRect(const Rect&)> toNative;
     std::function<Rect(const QRect&)> fromNative;
 
-    // Whether the left mouse button is down now, asked of the server: a window manager that
-    // moves a window keeps the release from the toolkit.
-    std::function<bool()> leftButtonDown;
+    // Whether a mouse button is down now, asked of the server: a window manager that moves or
+    // resizes a window (a header drag, a modifier and a left or right drag) keeps the release
+    // from the toolkit.
+    std::function<bool()> buttonDown;
     // Where the server has `window` now (native, device-independent): the toolkit hears of the
     // end of a window manager's move only some time after the release. Absent when unknown.
     std::function<std::optional<QRect>(QWindow* window)> placeOnServer;

@@ -167,13 +167,13 @@ public:
         return std::size_t(std::max<qsizetype>(at, 0));
     }
 
-    bool leftButtonDown()
+    bool buttonDown()
     {
         if (!m_c)
-            return QGuiApplication::mouseButtons() & Qt::LeftButton;
+            return QGuiApplication::mouseButtons() != Qt::NoButton;
         XcbReply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_root), nullptr));
-        return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+        return pointer && (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3));
     }
 
     std::optional<QRect> placeOnServer(QWindow* window)
@@ -383,7 +383,7 @@ WindowSystem X11WindowSystem::make()
     };
     ws.toNative = [](const Rect& rect) { return ScreenSpace::toNative(rect, firstScreenGeometry()); };
     ws.fromNative = [](const QRect& rect) { return ScreenSpace::fromNative(rect, firstScreenGeometry()); };
-    ws.leftButtonDown = [x] { return x->leftButtonDown(); };
+    ws.buttonDown = [x] { return x->buttonDown(); };
     ws.placeOnServer = [x](QWindow* window) { return x->placeOnServer(window); };
     ws.widgetFrames = [x] { return x->widgetFrames(); };
     ws.reduceMotion = [] { return readReduceMotion(); };

@@ -25,7 +25,7 @@ WindowSystem FakeWindowSystem::windows() const
         return Rect { double(rect.x()), double(screenHeight - rect.y() - rect.height()), double(rect.width()),
             double(rect.height()) };
     };
-    ws.leftButtonDown = [r] { return r->leftButtonDown; };
+    ws.buttonDown = [r] { return r->buttonDown; };
     ws.placeOnServer = [r](QWindow*) { return r->serverPlace; };
     ws.widgetFrames = [r] { return r->widgetFrames; };
     ws.reduceMotion = [r] { return r->reduceMotion; };

@@ -58,6 +58,9 @@ public:
     static constexpr int settlePolls = 20;
     // How long a panel replaced by a rename waits for its successor to take the keyboard.
     static constexpr std::chrono::milliseconds retireDeadline { 1000 };
+    // How long after this controller sets a frame or shows a panel the window manager's changes
+    // to it count as its placing.
+    static constexpr std::chrono::milliseconds placingTime { 1000 };
 
     FoldPanelController(AppModel& model, WindowSystem windows, Scheduler scheduler, FoldPanelServices services,
         QObject* parent = nullptr);
@@ -107,8 +110,13 @@ Q_SIGNALS:
 private:
     struct Entry {
         QPointer<FoldPanel> panel;
-        // The last frame this controller gave the panel: a move reported to it is ours.
+        // The last frame this controller gave the panel (or took as the window manager's answer
+        // to one it gave, or snapped to): a move or size change reported to it is ours.
         std::optional<Rect> frameSet;
+        // Just after this controller set a frame or showed the panel: a change the window manager
+        // reports now, with no button down, is its placing of that frame, not the user's.
+        bool placing = false;
+        TaskHandle placingEnd;
         TaskHandle snapTask;
         bool snapping = false;
         // Polls since the release spent waiting for the toolkit to hear where the window went.
@@ -128,7 +136,10 @@ private:
     void setFrame(FoldPanel& panel, const Rect& frame, bool animate = false);
     void applyLimits(FoldPanel& panel, bool collapsed);
     void moveOnScreenIfNeeded(FoldPanel& panel, int index);
-    void panelMoved(FoldPanel* panel);
+    // The window system reported a move or size change of the panel.
+    void panelChanged(FoldPanel* panel);
+    // The window manager's changes to the panel's frame are its placing for a while now.
+    void startPlacing(const QString& foldId);
     void snapWhenReleased(FoldPanel* panel);
     void pollButton(const QString& foldId);
     void screensChanged();
