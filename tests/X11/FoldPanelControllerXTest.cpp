@@ -4,6 +4,8 @@
 #include "Support/FakePreview.h"
 #include "UI/FoldView/FoldHeader.h"
 #include "UI/FoldView/FoldView.h"
+#include "UI/FoldView/ItemArea.h"
+#include "UI/FoldView/ResizeGrip.h"
 #include "UI/Panels/FoldPanel.h"
 #include "UI/Panels/FoldPanelController.h"
 #include "X11/XApplication.h"
@@ -14,6 +16,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
@@ -219,6 +222,28 @@ TEST_F(FoldPanelControllerX, AWindowManagersModifierDragMovesAndResizesAndIsSave
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     start();
     EXPECT_EQ(controller->panel(QStringLiteral("Work"))->frame(), left);
+}
+
+TEST_F(FoldPanelControllerX, APanelScrolledToItsEndKeepsItsArrowAndGripApart)
+{
+    QString files;
+    for (int i = 1; i <= 40; ++i)
+        files += QStringLiteral("Desktop/Brimcove/Archive/scan %1.pdf\n").arg(i, 2, 10, QLatin1Char('0'));
+    host.tree().build(files);
+    host.model->refresh();
+    start();
+    FoldPanel* archive = controller->panel(QStringLiteral("Archive"));
+    ASSERT_NE(archive, nullptr);
+    auto* area = archive->findChild<ItemArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(runUntil([&] { return bar->isVisible() && bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    runFor(std::chrono::milliseconds(300));
+    const QRect barArea(bar->mapTo(archive, QPoint(0, 0)), bar->size());
+    EXPECT_LE(barArea.bottom(), archive->height() - ResizeGrip::footprint);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(archive->grab().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/panel-scrolled-to-end.png")));
 }
 
 // Two monitors on one X screen, made before the application connects.

@@ -49,6 +49,13 @@ ItemArea::ItemArea(FoldBrowseState& state, ItemAreaActions actions, QWidget* par
     connect(&m_state, &FoldBrowseState::renamingChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
+void ItemArea::keepCornerClear(int height)
+{
+    auto* corner = new QWidget;
+    corner->setFixedSize(0, height);
+    addScrollBarWidget(corner, Qt::AlignBottom);
+}
+
 ItemArea::~ItemArea()
 {
     forgetShown();
