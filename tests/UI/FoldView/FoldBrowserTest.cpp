@@ -195,7 +195,10 @@ TEST_F(FoldBrowserTest, TheActionsButtonAndItsMenuFollowTheSelection)
 
 TEST_F(FoldBrowserTest, ARenameThroughTheFieldRenamesTheFileAndSelectsIt)
 {
-    browser->commands().beginRename(item("b.txt"));
+    // F2 in the item area renames the lead item.
+    focusArea();
+    select({ "b.txt" });
+    QTest::keyClick(area(), Qt::Key_F2);
     QApplication::processEvents();
     RenameField* field = browser->renameField();
     ASSERT_NE(field, nullptr);
