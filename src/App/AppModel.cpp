@@ -289,7 +289,8 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
                 && !changedFolders->contains(WatchEvents::canonical(real)))
                 return *m_listings->byFolder.insert(folder, *kept);
         }
-        auto entries = FoldStore::visibleEntries(folder);
+        // Every entry, names that are not UTF-8 included: they are shown, and acted on by their bytes.
+        auto entries = FoldStore::everyVisibleEntry(folder);
         if (!entries)
             return std::nullopt;
         auto items = m_itemReader->read(folder, *entries);

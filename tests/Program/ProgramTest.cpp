@@ -2,6 +2,7 @@
 #include "Services/FakeBusService.h"
 #include "Services/FakePortalSettings.h"
 #include "Services/XSession.h"
+#include "Support/TestFiles.h"
 #include "Support/XChildEnvironment.h"
 
 #include <QDBusConnection>
@@ -28,6 +29,7 @@ namespace
 
 constexpr uint32_t returnKey = 0xff0d;
 constexpr uint32_t downKey = 0xff54;
+constexpr uint32_t spaceKey = 0x20;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -604,6 +606,9 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
     ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"),
         { QStringLiteral("budget.ods"), QStringLiteral("draft.txt"), QStringLiteral("ideas.md"),
             QStringLiteral("logo.svg") }));
+    // A name that is not UTF-8 shows too, its odd bytes as replacement characters.
+    const ByteNamedFile odd(home() + "/Desktop/Brimcove/Projects", "r\xe9sum\xe9.pdf", "%PDF-1.4\n");
+    ASSERT_TRUE(odd.written());
 
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
@@ -688,6 +693,9 @@ TEST_F(ProgramTest, BringingFoldsForwardOverAnotherProgramAlwaysRaisesThemWithTh
         if (HasFailure())
             break;
     }
+    runFor(std::chrono::milliseconds(300)); // painted
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-raised-over-another-window.png")));
 }
 
 TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
@@ -745,6 +753,40 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     runFor(std::chrono::milliseconds(300)); // painted
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
     EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-renamed-in-place.png")));
+}
+
+TEST_F(ProgramTest, SpaceOpensAndClosesThePreview)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Notes"), { QStringLiteral("list.txt") }));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home() + "/Desktop/Brimcove/Notes/photo.png"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    xcb_window_t panel = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Notes"), XCB_NONE);
+        return panel != XCB_NONE;
+    })) << program.readAllStandardError().toStdString();
+    const QRect frame = client().frame(panel);
+    // The two items, side by side in the grid.
+    for (const auto& [x, name] : { std::pair { 50, "list.txt" }, std::pair { 142, "photo.png" } }) {
+        SCOPED_TRACE(name);
+        client().click(frame.left() + x, frame.top() + 75, 1);
+        ASSERT_TRUE(runUntil([&] { return activeWindow() == panel; }));
+        ASSERT_TRUE(settled());
+        const auto preview
+            = [&] { return managedWindowsOf(program.processId()).value(QString::fromLatin1(name), XCB_NONE); };
+        client().key(spaceKey, true);
+        client().key(spaceKey, false);
+        ASSERT_TRUE(runUntil([&] { return preview() != XCB_NONE && activeWindow() == preview(); }))
+            << "no preview" << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(settled());
+        client().key(spaceKey, true);
+        client().key(spaceKey, false);
+        EXPECT_TRUE(runUntil([&] { return preview() == XCB_NONE; })) << "the preview stayed";
+    }
 }
 
 } // namespace

@@ -204,6 +204,15 @@ TEST_F(FoldPanelControllerTest, LevelsFollowThePresentationAndRaisingHandsOverOn
         EXPECT_TRUE(p->isVisible());
         EXPECT_EQ(p->level(), FoldPanel::desktopLevel);
     }
+
+    // The preview a panel steers rises with it, just above it, and gets its level back when the
+    // panel lets go of it.
+    panel(alphaId).setControlsPreview(true);
+    ASSERT_EQ(preview.state->level, WindowLevel::normal);
+    model->raiseFolds();
+    EXPECT_EQ(preview.state->level, WindowLevel::floating + 1);
+    panel(alphaId).setControlsPreview(false);
+    EXPECT_EQ(preview.state->level, WindowLevel::normal);
 }
 
 TEST_F(FoldPanelControllerTest, NewPanelsCascadeAndTheNinthLandsWhereTheFirstDid)
@@ -411,6 +420,7 @@ TEST_F(FoldPanelControllerTest, AUserDragSnapsOnceAfterTheReleaseAndSavesOnce)
     const Rect snapped = a.frame();
     EXPECT_NE(snapped, (Rect { 303, 297, 340, 260 }));
     EXPECT_EQ(stored(alphaId)->frame, snapped);
+    ASSERT_TRUE(stored(alphaId) && stored(alphaId)->displays);
     EXPECT_EQ(stored(alphaId)->displays->size(), 1);
     EXPECT_EQ(clock.pending(), tasks);
     // The window system reports the snapped frame late: nothing more.
@@ -533,6 +543,7 @@ TEST_F(FoldPanelControllerTest, CollapsingAllAndAligning)
     EXPECT_EQ(panels[2]->frame().height, 40);
     for (FoldPanel* p : panels) {
         EXPECT_TRUE(firstVisible.intersected(p->frame()) == p->frame());
+        ASSERT_TRUE(stored(p->foldID()) && stored(p->foldID())->displays);
         EXPECT_EQ(stored(p->foldID())->displays->size(), 1);
     }
 }
@@ -552,6 +563,7 @@ TEST_F(FoldPanelControllerTest, TwoDisplayConfigurationsKeepTwoFramesForOneFold)
     EXPECT_EQ(a.frame(), onFirst); // no frame yet for this configuration
     dragTo(a, Rect { 1600, 300, 340, 260 });
     const Rect onSecond = a.frame();
+    ASSERT_TRUE(stored(alphaId) && stored(alphaId)->displays);
     EXPECT_EQ(stored(alphaId)->displays->size(), 2);
 
     // A panel first saved on the second screen has no frame for the first screen alone: when
