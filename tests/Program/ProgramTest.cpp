@@ -279,6 +279,20 @@ protected:
         return reply.type() == QDBusMessage::ReplyMessage;
     }
 
+    // The panel of the fold renamed to `name`, once the panel it replaced has gone (which it does
+    // when the new one has the keyboard); the panels known are read again.
+    xcb_window_t replacement(QProcess& program, const QString& name, const QString& replaced)
+    {
+        xcb_window_t found = XCB_NONE;
+        EXPECT_TRUE(runUntil([&] {
+            m_panels = managedWindowsOf(program.processId());
+            found = m_panels.value(name, XCB_NONE);
+            return found != XCB_NONE && !m_panels.contains(replaced);
+        })) << describe()
+            << program.readAllStandardError().toStdString();
+        return found;
+    }
+
     // In the rename field that has the keyboard: everything selected, `name` typed (lower-case
     // letters), Return.
     void replaceName(const QString& name)
@@ -716,13 +730,7 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("trips"));
     xcb_window_t trips = XCB_NONE;
-    // The replaced panel goes once the new one has the keyboard.
-    ASSERT_TRUE(runUntil([&] {
-        m_panels = managedWindowsOf(program->processId());
-        trips = m_panels.value(QStringLiteral("trips"), XCB_NONE);
-        return trips != XCB_NONE && !m_panels.contains(QStringLiteral("Untitled Fold"));
-    })) << describe()
-        << program->readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(trips = replacement(*program, QStringLiteral("trips"), QStringLiteral("Untitled Fold")));
     ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ trips }, *program));
 
     // The first fold, never moved, renamed from its menu: the new panel stands where it stood.
@@ -741,12 +749,7 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("receipts"));
     xcb_window_t receipts = XCB_NONE;
-    ASSERT_TRUE(runUntil([&] {
-        m_panels = managedWindowsOf(program->processId());
-        receipts = m_panels.value(QStringLiteral("receipts"), XCB_NONE);
-        return receipts != XCB_NONE && !m_panels.contains(QStringLiteral("Inbox"));
-    })) << describe()
-        << program->readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(receipts = replacement(*program, QStringLiteral("receipts"), QStringLiteral("Inbox")));
     EXPECT_EQ(client().frame(receipts), place)
         << "the renamed panel moved to " << client().frame(receipts).x() << "," << client().frame(receipts).y();
     ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ receipts }, *program));

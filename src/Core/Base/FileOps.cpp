@@ -53,12 +53,8 @@ QByteArray encodedName(const QUrl& url)
     return path.mid(slash + 1, end - slash - 1);
 }
 
-int openRegularFile(const QUrl& url)
+int regularOnly(int fd)
 {
-    const QByteArray path = encodedPath(url);
-    if (path.isEmpty())
-        return -1;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat status {
@@ -67,6 +63,17 @@ int openRegularFile(const QUrl& url)
         ::close(fd);
         return -1;
     }
+    return fd;
+}
+
+int openRegularFile(const QUrl& url)
+{
+    const QByteArray path = encodedPath(url);
+    if (path.isEmpty())
+        return -1;
+    const int fd = regularOnly(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd < 0)
+        return -1;
     // Reads of a regular file never wait; the flag only kept the open from doing so.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;

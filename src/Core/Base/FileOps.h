@@ -48,6 +48,9 @@ QUrl urlOfEncodedPath(const QByteArray& path);
 // The last name of the URL's path in the file system's encoding, bytes kept.
 QByteArray encodedName(const QUrl& url);
 
+// `fd` when it is open on a regular file; otherwise closes it and answers -1.
+int regularOnly(int fd);
+
 // The URL's file opened for reading when it is a regular file (following links), -1 otherwise:
 // a fifo or a device in its place is never waited on. The caller closes what it gets.
 int openRegularFile(const QUrl& url);
