@@ -8,6 +8,7 @@
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
+#include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/PanelKeyboard.h"
 
 #include <QGuiApplication>
@@ -37,13 +38,14 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
-    // Torn down in order: first what calls into the model (the key filter, the status item, the
-    // alerts, whose replies reach it, the updater, which reads its settings, and the panels, which
+    // Torn down in order: first what calls into the model (the key filter, the popover, the status
+    // item, the alerts, whose replies reach it, the updater, which reads its settings, and the panels, which
     // show it), then the model, then the start failure, a top-level dialog that has no parent to
     // take it along.
     delete m_keyboard;
     delete m_panels;
     delete m_recorderFilter;
+    delete m_popover;
     delete m_statusItem;
     delete m_alerts;
     delete m_updates;
@@ -103,6 +105,11 @@ void AppDelegate::finishLaunching()
     if (m_setup.iconHidingLimit)
         m_statusItem->setNote(*m_setup.iconHidingLimit);
     m_statusItem->show();
+    m_popover = new StatusPopover(*m_model, m_updates,
+        { .clock = m_setup.statusItem.scheduler,
+            .iconGeometry = [item = QPointer(m_statusItem)] { return item ? item->trayIcon().geometry() : QRect(); },
+            .makeActions = [this] { return panelActions(); } },
+        this);
     updateStatusIcon();
     m_model->start();
     if (m_updates)
@@ -207,9 +214,110 @@ void AppDelegate::becameActive()
 
 void AppDelegate::togglePanel()
 {
-    if (!m_model || !m_statusItem)
-        return;
-    m_model->refresh();
+    if (m_model && m_statusItem && m_popover)
+        m_popover->toggle();
+}
+
+void AppDelegate::showPanel()
+{
+    if (m_model && m_statusItem && m_popover)
+        m_popover->show();
+}
+
+StatusPanelActions AppDelegate::panelActions()
+{
+    using Act = std::function<void(AppDelegate&)>;
+    using ActWith = std::function<void(AppDelegate&, const QString&)>;
+    const QPointer<AppDelegate> self(this);
+    const auto now = [self](Act act) -> std::function<void()> {
+        return [self, act = std::move(act)] {
+            if (self)
+                act(*self);
+        };
+    };
+    const auto nowWith = [self](ActWith act) -> std::function<void(const QString&)> {
+        return [self, act = std::move(act)](const QString& text) {
+            if (self)
+                act(*self, text);
+        };
+    };
+    // Closes the panel at once and acts on the next pass of the event loop, when the click that
+    // asked for it has been handled.
+    const auto run = [self](Act act) -> std::function<void()> {
+        return [self, act = std::move(act)] {
+            if (!self)
+                return;
+            if (self->m_popover)
+                self->m_popover->close();
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, act] {
+                    if (self)
+                        act(*self);
+                },
+                Qt::QueuedConnection);
+        };
+    };
+    const auto runWith = [run](ActWith act) -> std::function<void(const QString&)> {
+        return [run, act = std::move(act)](
+                   const QString& text) { run([act, text](AppDelegate& delegate) { act(delegate, text); })(); };
+    };
+    return {
+        .toggleIcons = now([](AppDelegate& d) {
+            if (d.m_model)
+                d.m_model->toggleIcons();
+        }),
+        .toggleWidgets = now([](AppDelegate& d) {
+            if (d.m_model)
+                d.m_model->toggleWidgets();
+        }),
+        .toggleRaised = run([](AppDelegate& d) {
+            if (d.m_model)
+                d.m_model->toggleRaised();
+        }),
+        .toggleFoldsHidden = now([](AppDelegate& d) {
+            if (d.m_model)
+                d.m_model->toggleFoldsHidden();
+        }),
+        .focusFold = runWith([](AppDelegate& d, const QString& foldId) {
+            if (d.m_panels)
+                d.m_panels->focus(foldId);
+        }),
+        .newFold = run([](AppDelegate& d) { d.newFold(); }),
+        .newPortal = run([](AppDelegate&) {}),
+        .cleanUp = run([](AppDelegate& d) {
+            if (d.m_panels)
+                d.m_panels->cleanUp();
+        }),
+        .toggleAllCollapsed = now([](AppDelegate& d) {
+            if (d.m_panels)
+                d.m_panels->toggleAllCollapsed();
+        }),
+        .saveLayout = run([](AppDelegate&) {}),
+        .restoreLayout = runWith([](AppDelegate& d, const QString& name) {
+            if (!d.m_model)
+                return;
+            const SettingsStore::SavedLayouts& saved = d.m_model->settings().savedLayouts();
+            const auto layout = saved.constFind(name);
+            if (layout != saved.cend() && d.m_panels)
+                d.m_panels->restore(*layout);
+        }),
+        .deleteLayout = nowWith([](AppDelegate& d, const QString& name) {
+            if (!d.m_model)
+                return;
+            // The whole table is written again, also when the name was not in it.
+            SettingsStore::SavedLayouts saved = d.m_model->settings().savedLayouts();
+            saved.remove(name);
+            d.m_model->settings().setSavedLayouts(std::move(saved));
+        }),
+        .tidy = run([](AppDelegate&) {}),
+        .undo = run([](AppDelegate&) {}),
+        .openPrivacySettings = run([](AppDelegate& d) { d.openSystemSettings(SystemSettingsPage::filesAndFolders); }),
+        .checkForUpdates = run([](AppDelegate&) {}),
+        .installUpdate = run([](AppDelegate&) {}),
+        .settings = run([](AppDelegate&) {}),
+        .quit = [terminate = m_setup.terminate] { terminate(); },
+    };
 }
 
 void AppDelegate::prepareForAlert()

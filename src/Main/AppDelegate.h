@@ -8,6 +8,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/WindowSystem.h"
 #include "UI/AlertDialog.h"
+#include "UI/MenuBar/StatusPanelActions.h"
 #include "UI/Panels/FoldPanelController.h"
 #include "UI/StatusItem.h"
 #include "UI/SystemSettingsHint.h"
@@ -24,6 +25,7 @@ class HotKeyRecorderFilter;
 class PanelKeyboard;
 class PreferencesDomain;
 class SignalRelay;
+class StatusPopover;
 
 // What the shell reaches of the system. The entry passes the real session; tests pass fakes.
 struct ShellSetup {
@@ -75,8 +77,14 @@ public:
     void willTerminate();
     // The application came to the front.
     void becameActive();
-    // A click on the status item, or a second start of the program.
+    // A click on the status item: opens the menu-bar panel, or closes it while it shows.
     void togglePanel();
+    // A second start of the program: opens the menu-bar panel, or leaves it open.
+    void showPanel();
+    // What the menu-bar panel's controls do. Each holds the delegate weakly and does nothing once
+    // it is gone; all but the toggles of icons, widgets, folds and collapsing, deleting a layout
+    // and quitting close the panel first and act on the next pass of the event loop.
+    StatusPanelActions panelActions();
 
     // Queue an alert or a question for the user; each shows on a later pass of the main loop,
     // after the folds have been lowered.
@@ -104,6 +112,7 @@ public:
     PanelKeyboard* keyboard() const { return m_keyboard; }
     UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
+    StatusPopover* popover() const { return m_popover; }
     AlertPresenter* alerts() const { return m_alerts; }
     // The alert of a failed start while it is up.
     AlertDialog* startFailure() const { return m_startFailure; }
@@ -125,6 +134,7 @@ private:
     HotKeyRecorderFilter* m_recorderFilter = nullptr;
     UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;
+    StatusPopover* m_popover = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;
     std::unique_ptr<SignalRelay> m_signals;

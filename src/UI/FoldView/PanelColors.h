@@ -24,6 +24,8 @@ QColor accent(const QPalette& palette);
 QColor focusRing(const QPalette& palette);
 QColor secondaryLabel(const QPalette& palette);
 QColor tertiaryLabel(const QPalette& palette);
+// The faintest fill of the label hierarchy, behind hovered rows and resting controls.
+QColor quaternaryFill(const QPalette& palette);
 // `colour` at the opacity `alpha`.
 QColor faded(QColor colour, double alpha);
 
