@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,10 @@ protected:
 
     void TearDown() override
     {
+        if (m_tray.state() != QProcess::NotRunning) {
+            m_tray.kill();
+            m_tray.waitForFinished();
+        }
         for (auto& process : m_programs) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -205,6 +210,131 @@ protected:
         client().sync();
     }
 
+    // A system tray along the top right of the screen, as a desktop panel gives one; returns once
+    // it has taken the tray selection, so that a program started next finds it.
+    void startTray()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        m_tray.setProcessEnvironment(environment);
+        m_tray.start(QStringLiteral("trayer"),
+            { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true") });
+        ASSERT_TRUE(m_tray.waitForStarted()) << "trayer did not start";
+        xcb_connection_t* c = client().get();
+        const xcb_atom_t selection = client().atom("_NET_SYSTEM_TRAY_S0");
+        ASSERT_TRUE(runUntil([&] {
+            auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+            const bool owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
+            return owned;
+        })) << "the tray never took its selection";
+    }
+
+    // Where `window` is on the screen, wherever it lies in the tree.
+    QRect frameOf(xcb_window_t window)
+    {
+        xcb_connection_t* c = client().get();
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        auto* place
+            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, client().root(), 0, 0), nullptr);
+        QRect frame;
+        if (geometry && place)
+            frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(place);
+        return frame;
+    }
+
+    // The status icon of process `pid`: a small window of its that the tray holds.
+    std::optional<QRect> trayIconOf(qint64 pid)
+    {
+        std::optional<QRect> found;
+        xcb_connection_t* c = client().get();
+        const std::function<void(xcb_window_t)> search = [&](xcb_window_t parent) {
+            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+            if (!tree)
+                return;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+                const xcb_window_t child = children[i];
+                const std::vector<uint32_t> owner = values(child, "_NET_WM_PID");
+                const QRect frame = frameOf(child);
+                if (parent != client().root() && owner.size() == 1 && owner.front() == pid && client().isViewable(child)
+                    && frame.width() <= 64 && frame.height() <= 64)
+                    found = frame;
+                else
+                    search(child);
+            }
+            std::free(tree);
+        };
+        search(client().root());
+        return found;
+    }
+
+    // The menu-bar panel of process `pid` while it shows: a popup straight on the root, 340 wide.
+    std::optional<QRect> panelOf(qint64 pid)
+    {
+        for (const xcb_window_t window : windowsOf(pid))
+            if (const QRect frame = frameOf(window); frame.width() == 340)
+                return frame;
+        return std::nullopt;
+    }
+
+    // A click by xdotool, as a user's click reaches the server.
+    void clickWithXdotool(const QPoint& at)
+    {
+        QProcess xdotool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                QStringLiteral("1") });
+        ASSERT_TRUE(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0)
+            << xdotool.readAllStandardError().toStdString();
+    }
+
+    // Starts the program and opens its panel from the tray icon; returns the icon's frame.
+    QRect openPanelFromTray(QProcess& program)
+    {
+        std::optional<QRect> icon;
+        EXPECT_TRUE(runUntil([&] { return (icon = trayIconOf(program.processId())).has_value(); }))
+            << "no status icon in the tray " << program.readAllStandardError().toStdString();
+        if (!icon)
+            return {};
+        // The icon may be in the tray before the program's start-up has finished.
+        EXPECT_TRUE(runUntil([&] {
+            clickWithXdotool(icon->center());
+            return runUntil([&] { return panelOf(program.processId()).has_value(); }, std::chrono::seconds(1));
+        })) << program.readAllStandardError().toStdString();
+        return *icon;
+    }
+
+    void saveShot(const QString& name)
+    {
+        runFor(std::chrono::milliseconds(500)); // painted by then
+        const QImage shot = screenshot();
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+        EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-%1.png").arg(name)));
+    }
+
+    // Portals onto new folders outside the Desktop, stored as the program reads them.
+    void storePortals(const QStringList& names)
+    {
+        QStringList entries;
+        for (const QString& name : names) {
+            ASSERT_TRUE(QDir().mkpath(home() + "/Elsewhere/" + name));
+            entries << QStringLiteral(R"({"id":"%1","name":"%2","folder":"%3"})")
+                           .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name,
+                               QUrl::fromLocalFile(home() + "/Elsewhere/" + name).toString(QUrl::FullyEncoded));
+        }
+        ASSERT_TRUE(domain("global.vantro.brimcove")
+                        ->set("portals", QStringLiteral(R"({"portals":[%1]})").arg(entries.join(',')).toUtf8()));
+    }
+
     // What the root window shows now.
     QImage screenshot()
     {
@@ -263,6 +393,7 @@ protected:
 
 private:
     QTemporaryDir m_home;
+    QProcess m_tray;
     QProcess m_bus;
     QString m_busAddress;
     QString m_busName;
@@ -530,6 +661,71 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-desktop.png")));
     const auto [x, y] = client().centre(panel);
     EXPECT_NE(shot.pixel(x, y), shot.pixel(2, shot.height() - 2)) << "nothing drawn where the panel is";
+}
+
+TEST_F(ProgramTest, TheTrayIconOpensThePanelBesideItAClickClosesItAndASecondStartShowsItAgain)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    const QRect icon = openPanelFromTray(program);
+    ASSERT_TRUE(icon.isValid());
+    const auto panel = panelOf(program.processId());
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_EQ(panel->width(), 340);
+    // Below the icon, which sits at the top, and over it horizontally unless the screen's edge is
+    // in the way.
+    EXPECT_GE(panel->top(), icon.bottom());
+    EXPECT_LE(panel->top() - icon.bottom(), 12);
+    EXPECT_TRUE(panel->left() <= icon.center().x() && icon.center().x() <= panel->right());
+    EXPECT_LE(panel->right(), 1279);
+    ASSERT_NO_FATAL_FAILURE(saveShot("panel-empty-light"));
+
+    // The press on the icon closes the panel, and the icon's click that follows does not open it
+    // again.
+    clickWithXdotool(icon.center());
+    EXPECT_TRUE(runUntil([&] { return !panelOf(program.processId()); }));
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(panelOf(program.processId())) << "opened again by the click that closed it";
+
+    QProcess& second = startProgram();
+    EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); })) << "a second start shows the panel";
+    QProcess& third = startProgram();
+    EXPECT_TRUE(exitedWithZero(third)) << third.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(panelOf(program.processId()).has_value()) << "a second start never closes it";
+}
+
+TEST_F(ProgramTest, ThePanelShowsThreeFoldsAndAProblemForReview)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    // The folds root is a file: a problem, while portals still show.
+    ASSERT_TRUE(writeFile(home() + "/Desktop/Brimcove"));
+    ASSERT_NO_FATAL_FAILURE(
+        storePortals({ QStringLiteral("Invoices"), QStringLiteral("Photos"), QStringLiteral("Shared & Co") }));
+    ASSERT_TRUE(writeFile(home() + "/Elsewhere/Photos/beach.jpg"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(openPanelFromTray(program).isValid());
+    ASSERT_NO_FATAL_FAILURE(saveShot("panel-three-folds-problem-light"));
+}
+
+TEST_F(ProgramTest, ThePanelOfFortyFoldsScrollsItsListForReview)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Fold %1").arg(i), {}));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(openPanelFromTray(program).isValid());
+    const auto panel = panelOf(program.processId());
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_LT(panel->height(), 800 - 24) << "the list stops growing";
+    ASSERT_NO_FATAL_FAILURE(saveShot("panel-forty-folds-light"));
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+#include "ShellFixture.h"
+
+#include "App/SettingsStore.h"
+#include "Desktop/SystemIconSetting.h"
+#include "UI/MenuBar/StatusPanel.h"
+#include "UI/MenuBar/StatusPopover.h"
+#include "UI/MenuBar/SwitchTile.h"
+#include "UI/Panels/FoldPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+
+class StatusPanelShellTest : public ShellFixture
+{
+protected:
+    StatusPanel* panel() const { return delegate->popover() ? delegate->popover()->panel() : nullptr; }
+    bool shown() const { return panel() && panel()->isVisible(); }
+
+    // Opens the panel as a click on the status item does.
+    void openPanel()
+    {
+        Q_EMIT delegate->statusItem()->clicked();
+        ASSERT_TRUE(shown());
+    }
+
+    static void nextPass() { QCoreApplication::sendPostedEvents(); }
+
+    // The entries of a submenu of the fold menu as it is when the menu opens; empty without it.
+    QStringList submenu(const QString& title) const
+    {
+        Q_EMIT panel()->foldMenu()->aboutToShow();
+        for (QAction* action : panel()->foldMenu()->actions())
+            if (action->menu() && action->text() == title) {
+                QStringList names;
+                for (QAction* entry : action->menu()->actions())
+                    names << entry->text();
+                return names;
+            }
+        return {};
+    }
+
+    QAction* entry(const QString& under, const QString& text) const
+    {
+        Q_EMIT panel()->foldMenu()->aboutToShow();
+        for (QAction* action : panel()->foldMenu()->actions())
+            if (action->menu() && action->text() == under)
+                for (QAction* candidate : action->menu()->actions())
+                    if (candidate->text() == text)
+                        return candidate;
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(StatusPanelShellTest, TheTogglesDeletingALayoutAndQuittingActAtOnceAndLeaveThePanelOpen)
+{
+    QDir().mkpath(desktop() + "/Brimcove/Letters");
+    desktopIcons = false;
+    launch();
+    AppModel& model = *delegate->model();
+    model.settings().setSavedLayouts({ { "Desk", {} }, { "Home", {} } });
+    openPanel();
+    const StatusPanelActions actions = delegate->panelActions();
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done;
+    } cases[] = {
+        { "toggleIcons", actions.toggleIcons, [&] { return desktopIcons == true; } },
+        { "toggleWidgets", actions.toggleWidgets, [] { return SystemIconSetting::widgets().read() == true; } },
+        { "toggleFoldsHidden", actions.toggleFoldsHidden, [&] { return model.foldsHidden(); } },
+        { "toggleAllCollapsed", actions.toggleAllCollapsed, [&] { return model.anyFoldCollapsed(); } },
+        { "deleteLayout", [&] { actions.deleteLayout("Desk"); },
+            [&] { return model.settings().savedLayouts().keys() == QStringList { "Home" }; } },
+        { "quit", actions.quit, [&] { return terminations == 1; } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.done());
+        c.act();
+        EXPECT_TRUE(c.done()) << "acted inside the call";
+        EXPECT_TRUE(shown());
+    }
+    // The panel shows the new states at once.
+    QStringList tiles;
+    for (const SwitchTile* tile : panel()->findChildren<SwitchTile*>())
+        tiles << tile->accessibleName();
+    EXPECT_EQ(
+        tiles, (QStringList { "Icons, Hidden", "Widgets, Hidden", "Folds, Hidden", "Bring Forward, On Desktop" }));
+}
+
+TEST_F(StatusPanelShellTest, EveryOtherActionClosesThePanelFirstAndActsOnTheNextPass)
+{
+    QDir().mkpath(desktop() + "/Brimcove/Letters");
+    QDir().mkpath(desktop() + "/Brimcove/Recipes");
+    launch();
+    AppModel& model = *delegate->model();
+    model.settings().setSavedLayouts(
+        { { "Desk", { { "Letters", FoldLayout::make({ 300, 200, 340, 260 }, false) } } } });
+    const StatusPanelActions actions = delegate->panelActions();
+    // The panel's view takes a focus request as soon as it is made: what shows is the key panel.
+    const auto keyed = [&](const QString& foldId) {
+        return !windows.record->keyed.empty()
+            && windows.record->keyed.back().first == delegate->panels()->panel(foldId)->windowHandle();
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done; // absent: no effect this test can see
+    } cases[] = {
+        { "toggleRaised", actions.toggleRaised, [&] { return model.foldsRaised(); } },
+        { "focusFold", [&] { actions.focusFold("Recipes"); }, [&] { return keyed(QStringLiteral("Recipes")); } },
+        { "newFold", actions.newFold, [&] { return QFileInfo(desktop() + "/Brimcove/Untitled Fold").isDir(); } },
+        { "newPortal", actions.newPortal, {} },
+        { "cleanUp", actions.cleanUp, [&] { return model.settings().layouts().size() == 3; } },
+        { "saveLayout", actions.saveLayout, {} },
+        { "restoreLayout", [&] { actions.restoreLayout("Desk"); },
+            [&] {
+                return model.settings().layouts().value("Letters").frame == Rect { 300, 200, 340, 260 };
+            } },
+        { "tidy", actions.tidy, {} },
+        { "undo", actions.undo, {} },
+        { "openPrivacySettings", actions.openPrivacySettings, [&] { return !announced.isEmpty(); } },
+        { "checkForUpdates", actions.checkForUpdates, {} },
+        { "installUpdate", actions.installUpdate, {} },
+        { "settings", actions.settings, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.lowerFolds();
+        flashClock.advance(1s);
+        openPanel();
+        if (c.done) {
+            ASSERT_FALSE(c.done());
+        }
+        c.act();
+        EXPECT_FALSE(shown()) << "closed at once";
+        if (c.done) {
+            EXPECT_FALSE(c.done()) << "acted inside the call";
+            nextPass();
+            EXPECT_TRUE(c.done());
+        }
+        nextPass();
+    }
+}
+
+TEST_F(StatusPanelShellTest, NoActionRunsOnceTheShellIsGone)
+{
+    launch();
+    openPanel();
+    StatusPanelActions actions = delegate->panelActions();
+    // One asked for just before the shell went, and all of them after.
+    actions.newFold();
+    delegate.reset();
+    nextPass();
+    actions.toggleIcons();
+    actions.toggleFoldsHidden();
+    actions.deleteLayout("Desk");
+    actions.focusFold("Letters");
+    actions.newFold();
+    actions.restoreLayout("Desk");
+    nextPass();
+    EXPECT_FALSE(QFileInfo(desktop() + "/Brimcove/Untitled Fold").exists());
+    EXPECT_EQ(desktopIcons, std::nullopt);
+}
+
+TEST_F(StatusPanelShellTest, AClickOpensOnCurrentDataAndAClickWhileShownClosesWithoutRefreshing)
+{
+    launch();
+    QDir().mkpath(desktop() + "/Brimcove/Letters");
+    openPanel();
+    EXPECT_EQ(delegate->model()->folds().size(), 1) << "opening refreshed the model";
+    EXPECT_EQ(panel()->width(), StatusPanel::panelWidth);
+
+    QDir().mkpath(desktop() + "/Brimcove/Recipes");
+    Q_EMIT delegate->statusItem()->clicked();
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(delegate->model()->folds().size(), 1) << "closing refreshed nothing";
+
+    flashClock.advance(1s);
+    openPanel();
+    EXPECT_EQ(delegate->model()->folds().size(), 2);
+}
+
+TEST_F(StatusPanelShellTest, AClickRightAfterAnOutsideClickClosedThePanelDoesNotReopenIt)
+{
+    launch();
+    openPanel();
+    // The press outside closed the popup; the icon's own action for that click follows.
+    panel()->close();
+    flashClock.advance(100ms);
+    Q_EMIT delegate->statusItem()->clicked();
+    EXPECT_FALSE(shown());
+
+    flashClock.advance(400ms);
+    Q_EMIT delegate->statusItem()->clicked();
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(StatusPanelShellTest, ASecondStartShowsThePanelAndNeverClosesIt)
+{
+    launch();
+    delegate->showPanel();
+    EXPECT_TRUE(shown());
+    delegate->showPanel();
+    EXPECT_TRUE(shown());
+
+    // Also right after the panel closed.
+    panel()->close();
+    delegate->showPanel();
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(StatusPanelShellTest, DeletingTheLastLayoutTakesBothLayoutMenusAwayWhileThePanelStaysOpen)
+{
+    launch();
+    delegate->model()->settings().setSavedLayouts({ { "Only", {} } });
+    openPanel();
+    EXPECT_EQ(submenu("Restore Layout"), QStringList { "Only" });
+    entry("Delete Layout", "Only")->trigger();
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(delegate->model()->settings().savedLayouts().isEmpty());
+    EXPECT_TRUE(submenu("Restore Layout").isEmpty());
+    EXPECT_TRUE(submenu("Delete Layout").isEmpty());
+}
+
+TEST_F(StatusPanelShellTest, ALayoutNamedWithAnAmpersandShowsAndRestoresUnderItsName)
+{
+    QDir().mkpath(desktop() + "/Brimcove/Letters");
+    launch();
+    delegate->model()->settings().setSavedLayouts(
+        { { "A & B", { { "Letters", FoldLayout::make({ 420, 180, 300, 240 }, false) } } } });
+    openPanel();
+    QAction* restore = entry("Restore Layout", "A && B");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->iconText(), "A & B");
+    restore->trigger();
+    EXPECT_FALSE(shown());
+    nextPass();
+    EXPECT_EQ(delegate->model()->settings().layouts().value("Letters").frame, (Rect { 420, 180, 300, 240 }));
+}
+
+} // namespace
