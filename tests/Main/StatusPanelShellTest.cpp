@@ -2,15 +2,20 @@
 
 #include "App/SettingsStore.h"
 #include "Desktop/SystemIconSetting.h"
+#include "MenuBar/PopupPlacement.h"
 #include "UI/MenuBar/StatusPanel.h"
 #include "UI/MenuBar/StatusPopover.h"
 #include "UI/MenuBar/SwitchTile.h"
 #include "UI/Panels/FoldPanel.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +225,30 @@ TEST_F(StatusPanelShellTest, ASecondStartShowsThePanelAndNeverClosesIt)
     panel()->close();
     delegate->showPanel();
     EXPECT_TRUE(shown());
+}
+
+TEST_F(StatusPanelShellTest, WithoutATrayGeometryThePanelOpensAtThePointerAndKeepsItsPlaceWhenItGrows)
+{
+    launch();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Near the bottom: the panel goes above the pointer.
+    const QPoint pointer(screen.center().x(), screen.bottom() - 10);
+    QCursor::setPos(pointer);
+    openPanel();
+    const QRect before = panel()->geometry();
+    EXPECT_EQ(before.bottom() + 1 + PopupPlacement::gap, pointer.y());
+    EXPECT_TRUE(before.left() <= pointer.x() && pointer.x() <= before.right());
+
+    // A problem makes it taller; it grows upwards and stays beside the pointer.
+    ASSERT_TRUE(QDir().mkpath(desktop()));
+    QFile file(desktop() + "/Brimcove");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    delegate->model()->refresh();
+    QApplication::processEvents();
+    const QRect after = panel()->geometry();
+    EXPECT_GT(after.height(), before.height());
+    EXPECT_EQ(after.bottom(), before.bottom());
 }
 
 TEST_F(StatusPanelShellTest, DeletingTheLastLayoutTakesBothLayoutMenusAwayWhileThePanelStaysOpen)

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -59,8 +61,8 @@ QLabel* makeLabel(const QFont& font, QWidget* parent)
     return label;
 }
 
-// Menus read "&" as the mark of a mnemonic; a name shows as it is.
-QString menuTitle(QString text)
+// Menus and buttons read "&" as the mark of a mnemonic; a name shows as it is.
+QString withoutMnemonic(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
@@ -122,6 +124,8 @@ StatusPanel::StatusPanel(StatusPanelModel& model, StatusPanelActions actions, QW
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(sectionSpacing);
+    // The panel sizes itself to its content's height for its fixed width (fitHeight()).
+    m_column->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_column->addWidget(makeHeader());
     m_problems = new ProblemsBox(this);
@@ -359,7 +363,7 @@ void StatusPanel::apply()
     m_undo->setEnabled(content.undoEnabled);
 
     m_version->setText(content.versionText);
-    m_update->setText(content.updateTitle);
+    m_update->setText(withoutMnemonic(content.updateTitle));
     m_update->setEnabled(content.updateEnabled);
     fitHeight();
 }
@@ -428,11 +432,11 @@ void StatusPanel::rebuildMenu()
     for (QMenu* submenu : m_menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         submenu->deleteLater();
     m_menu->clear();
-    QAction* align = m_menu->addAction(menuTitle(content.alignTitle));
+    QAction* align = m_menu->addAction(withoutMnemonic(content.alignTitle));
     align->setEnabled(content.alignEnabled);
     connect(align, &QAction::triggered, this, [this] { m_actions.cleanUp(); });
     m_menu->addSeparator();
-    QAction* save = m_menu->addAction(menuTitle(StatusPanelTexts::saveLayout));
+    QAction* save = m_menu->addAction(withoutMnemonic(StatusPanelTexts::saveLayout));
     save->setEnabled(content.saveLayoutEnabled);
     connect(save, &QAction::triggered, this, [this] { m_actions.saveLayout(); });
     if (content.layoutNames.isEmpty())
@@ -442,7 +446,7 @@ void StatusPanel::rebuildMenu()
         auto* submenu = new QMenu(title, m_menu);
         m_menu->addMenu(submenu);
         for (const QString& name : content.layoutNames) {
-            QAction* entry = submenu->addAction(menuTitle(name));
+            QAction* entry = submenu->addAction(withoutMnemonic(name));
             entry->setData(name);
             connect(entry, &QAction::triggered, this, [this, name, act] { (m_actions.*act)(name); });
         }
@@ -452,8 +456,9 @@ void StatusPanel::rebuildMenu()
 void StatusPanel::fitHeight()
 {
     m_column->invalidate();
-    const int height = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(panelWidth)
+    const int wanted = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(panelWidth)
                                                      : m_column->totalSizeHint().height();
+    const int height = std::max(wanted, m_column->totalMinimumSize().height());
     if (height == this->height())
         return;
     resize(panelWidth, height);

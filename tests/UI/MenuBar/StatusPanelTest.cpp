@@ -224,10 +224,15 @@ TEST_F(StatusPanelTest, EveryControlCallsItsAction)
 
     calls.clear();
     facts.hasUpdater = true;
-    facts.offeredVersion = QStringLiteral("2.0");
+    facts.offeredVersion = QStringLiteral("2.0 & up");
     changed();
-    click(button("Install 2.0"));
+    QAbstractButton* install = button("Install 2.0 && up");
+    ASSERT_NE(install, nullptr) << "the server's text shows as it is, not as a mnemonic";
+    click(install);
     EXPECT_EQ(calls, QStringList { "installUpdate" });
+
+    QTest::keyClick(panel.get(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(StatusPanelTest, DisabledTilesRowsAndLinksIgnoreClicks)
