@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/AppModel.h"
 #include "App/DesktopServices.h"
 #include "Base/PreferencesDomain.h"
 #include "Desktop/IconVisibility.h"
@@ -60,6 +61,25 @@ inline IconVisibility icons(PreferencesDomain& state)
 inline IconVisibility widgets(PreferencesDomain& state)
 {
     return { inMemory(), state, QStringLiteral("widgetVisibility.priorValue") };
+}
+
+// Folds "Fold 0", "Fold 1", ... on the home's Desktop, each holding `items` empty notes.
+inline void makeFolds(const QString& home, int count, int items)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString folder = home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i);
+        QDir().mkpath(folder);
+        for (int item = 0; item < items; ++item)
+            QFile(folder + QStringLiteral("/note %1.txt").arg(item)).open(QIODevice::WriteOnly);
+    }
+}
+
+// The model of the home's folders, its settings in `domain`, its desktop services inert; not started.
+inline std::unique_ptr<AppModel> model(PreferencesDomain& domain)
+{
+    AppModel::Environment environment = AppModel::Environment::live();
+    environment.preferences = &domain;
+    return std::move(*AppModel::make(std::move(environment), inert(), icons(domain), widgets(domain)));
 }
 
 } // namespace BenchServices

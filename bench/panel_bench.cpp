@@ -57,19 +57,9 @@ struct Fixture {
     {
         const QString home = root.path();
         BenchServices::useHome(home);
-        for (int i = 0; i < foldCount; ++i) {
-            const QString folder = home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i);
-            QDir().mkpath(folder);
-            for (int item = 0; item < 3; ++item) {
-                QFile file(folder + QStringLiteral("/note %1.txt").arg(item));
-                (void)file.open(QIODevice::WriteOnly);
-            }
-        }
+        BenchServices::makeFolds(home, foldCount, 3);
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
-        environment.preferences = domain.get();
-        model = std::move(*AppModel::make(std::move(environment), BenchServices::inert(), BenchServices::icons(*domain),
-            BenchServices::widgets(*domain)));
+        model = BenchServices::model(*domain);
         model->refresh();
         popover = std::make_unique<StatusPopover>(*model, nullptr,
             StatusPopoverSetup {

@@ -82,6 +82,15 @@ void setButtonLabel(QPushButton* button, const QList<QWidget*>& parts, bool cent
     row->addStretch();
 }
 
+// A section of the panel: a widget laid out by a `Box` without margins.
+template <typename Box> Box* makeSection(QWidget* parent, int spacing)
+{
+    auto* box = new Box(new QWidget(parent));
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    return box;
+}
+
 // The problems' rounded box, orange at 12% opacity.
 class ProblemsBox : public QWidget
 {
@@ -131,10 +140,8 @@ StatusPanel::StatusPanel(StatusPanelModel& model, StatusPanelActions actions, QW
     m_problems = new ProblemsBox(this);
     m_column->addWidget(m_problems);
 
-    auto* switches = new QWidget(this);
-    auto* grid = new QGridLayout(switches);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(8);
+    auto* grid = makeSection<QGridLayout>(this, 8);
+    QWidget* switches = grid->parentWidget();
     for (int i = 0; i < int(m_tiles.size()); ++i) {
         m_tiles[i] = new SwitchTile(switches);
         grid->addWidget(m_tiles[i], i / 2, i % 2);
@@ -177,9 +184,8 @@ StatusPanel::StatusPanel(StatusPanelModel& model, StatusPanelActions actions, QW
 
 QWidget* StatusPanel::makeHeader()
 {
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = makeSection<QHBoxLayout>(this, -1);
+    QWidget* header = row->parentWidget();
     QFont titleFont = PanelFonts::system(15, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     m_title = makeLabel(titleFont, header);
@@ -193,10 +199,8 @@ QWidget* StatusPanel::makeHeader()
 
 QWidget* StatusPanel::makeFoldsSection()
 {
-    auto* section = new QWidget(this);
-    auto* column = new QVBoxLayout(section);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = makeSection<QVBoxLayout>(this, 4);
+    QWidget* section = column->parentWidget();
 
     auto* header = new QHBoxLayout;
     m_foldsTitle = makeLabel(PanelFonts::system(12, QFont::DemiBold), section);
@@ -244,10 +248,8 @@ QWidget* StatusPanel::makeFoldsSection()
 
 QWidget* StatusPanel::makeFoldCommands()
 {
-    auto* commands = new QWidget(this);
-    auto* row = new QHBoxLayout(commands);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = makeSection<QHBoxLayout>(this, 8);
+    QWidget* commands = row->parentWidget();
 
     m_newFold = new QPushButton(commands);
     m_newFold->setAccessibleName(StatusPanelTexts::newFold);
@@ -283,10 +285,8 @@ QWidget* StatusPanel::makeFoldCommands()
 
 QWidget* StatusPanel::makeTidyRow()
 {
-    auto* tidyRow = new QWidget(this);
-    auto* row = new QHBoxLayout(tidyRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = makeSection<QHBoxLayout>(this, 8);
+    QWidget* tidyRow = row->parentWidget();
     m_tidy = new QPushButton(StatusPanelTexts::tidy, tidyRow);
     m_tidy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_tidy, &QPushButton::clicked, this, [this] { m_actions.tidy(); });
@@ -300,10 +300,8 @@ QWidget* StatusPanel::makeTidyRow()
 
 QWidget* StatusPanel::makeFooter()
 {
-    auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = makeSection<QHBoxLayout>(this, 10);
+    QWidget* footer = row->parentWidget();
     auto* versionColumn = new QVBoxLayout;
     versionColumn->setSpacing(1);
     m_version = makeLabel(PanelFonts::system(10), footer);
