@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListView>
 #include <QMenu>
 #include <QScreen>
 
@@ -249,6 +251,28 @@ TEST_F(StatusPanelShellTest, WithoutATrayGeometryThePanelOpensAtThePointerAndKee
     const QRect after = panel()->geometry();
     EXPECT_GT(after.height(), before.height());
     EXPECT_EQ(after.bottom(), before.bottom());
+}
+
+TEST_F(StatusPanelShellTest, AHotKeyTypedWhileThePanelHoldsTheKeyboardClosesItAndActs)
+{
+    QDir().mkpath(desktop() + "/Brimcove/Letters");
+    desktopIcons = false;
+    launch();
+    openPanel();
+    const auto type = [](QWidget* widget, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_H, modifiers);
+        QApplication::sendEvent(widget, &press);
+    };
+    // Other keys stay with the panel.
+    type(panel(), Qt::ControlModifier);
+    EXPECT_TRUE(shown());
+
+    // Control+Super+H, the icons' hot key, typed while a control of the panel has the focus.
+    type(panel()->foldList(), Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(desktopIcons, false) << "acts once the panel is gone";
+    nextPass();
+    EXPECT_EQ(desktopIcons, true);
 }
 
 TEST_F(StatusPanelShellTest, DeletingTheLastLayoutTakesBothLayoutMenusAwayWhileThePanelStaysOpen)

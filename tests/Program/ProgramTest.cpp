@@ -273,12 +273,18 @@ protected:
         return found;
     }
 
-    // The menu-bar panel of process `pid` while it shows: a popup straight on the root, 340 wide.
+    // The menu-bar panel of process `pid` while it shows: a popup 340 wide that no window manager
+    // handles (a fold panel is as wide, and straight on the root until the manager takes it).
     std::optional<QRect> panelOf(qint64 pid)
     {
-        for (const xcb_window_t window : windowsOf(pid))
-            if (const QRect frame = frameOf(window); frame.width() == 340)
+        xcb_connection_t* c = client().get();
+        for (const xcb_window_t window : windowsOf(pid)) {
+            auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+            const bool popup = attributes && attributes->override_redirect;
+            std::free(attributes);
+            if (const QRect frame = frameOf(window); popup && frame.width() == 340)
                 return frame;
+        }
         return std::nullopt;
     }
 
@@ -296,7 +302,9 @@ protected:
             << xdotool.readAllStandardError().toStdString();
     }
 
-    // Starts the program and opens its panel from the tray icon; returns the icon's frame.
+    // Opens the program's panel from its tray icon; returns the icon's frame. The icon shows
+    // from the start-up on, so a click on it is answered once the start-up is done; only a click
+    // that got lost is repeated, long after, as a second one in time would close the panel again.
     QRect openPanelFromTray(QProcess& program)
     {
         std::optional<QRect> icon;
@@ -304,12 +312,13 @@ protected:
             << "no status icon in the tray " << program.readAllStandardError().toStdString();
         if (!icon)
             return {};
-        // The icon may be in the tray before the program's start-up has finished.
-        EXPECT_TRUE(runUntil([&] {
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
             clickWithXdotool(icon->center());
-            return runUntil([&] { return panelOf(program.processId()).has_value(); }, std::chrono::seconds(1));
-        })) << program.readAllStandardError().toStdString();
-        return *icon;
+            opened = runUntil([&] { return panelOf(program.processId()).has_value(); }, std::chrono::seconds(8));
+        }
+        EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
+        return opened ? *icon : QRect();
     }
 
     void saveShot(const QString& name)

@@ -3,12 +3,15 @@
 #include "App/AppModel.h"
 #include "App/RunningBundle.h"
 #include "App/UpdateChecker.h"
+#include "HotKeys/HotKeyRules.h"
 #include "MenuBar/PopupPlacement.h"
+#include "UI/KeyCombination.h"
 #include "UI/MenuBar/StatusPanel.h"
 #include "UI/MenuBar/StatusPanelModel.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 StatusPopover::StatusPopover(AppModel& model, UpdateChecker* updates, StatusPopoverSetup setup, QObject* parent)
@@ -64,6 +67,7 @@ void StatusPopover::open()
     if (!m_panel) {
         m_panelModel = StatusPanelModel::watching(m_model, m_updates, runningBundleInfo(), this);
         m_panel = new StatusPanel(*m_panelModel, m_setup.makeActions());
+        m_panel->installEventFilter(this);
         connect(m_panel, &StatusPanel::closed, this, [this] { m_guard.closed(m_setup.clock.now()); });
         connect(m_panel, &StatusPanel::heightChanged, this, [this] {
             if (isShown())
@@ -86,4 +90,21 @@ void StatusPopover::place()
     if (!screen)
         return;
     m_panel->move(PopupPlacement::topLeft(m_anchor, m_panel->size(), screen->geometry(), screen->availableGeometry()));
+}
+
+bool StatusPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key presses the panel's controls left alone reach the panel itself.
+    if (watched == m_panel && event->type() == QEvent::KeyPress) {
+        const auto combo = keyCombination(*static_cast<QKeyEvent*>(event));
+        const auto role
+            = combo ? HotKeyRules::roleOf(*combo, [this](HotKeyRole r) { return m_model.combo(r); }) : std::nullopt;
+        if (role) {
+            close();
+            QMetaObject::invokeMethod(
+                this, [this, role = *role] { m_model.hotKeyPressed(role); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

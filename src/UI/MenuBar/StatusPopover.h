@@ -27,7 +27,9 @@ struct StatusPopoverSetup {
 
 // The status item's popover: opens the menu-bar panel beside the tray icon on a click and closes
 // it on the next. Every opening brings the model up to date first; the panel and its actions are
-// made on the first opening and kept. Main thread only.
+// made on the first opening and kept. While open the panel holds the keyboard, so the desktop
+// hands the hot keys to it rather than to the hot-key service: a hot key then closes the panel
+// and acts on the next pass of the event loop. Main thread only.
 class StatusPopover : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,9 @@ public:
 
     // None before the first opening.
     StatusPanel* panel() const { return m_panel; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void open();
