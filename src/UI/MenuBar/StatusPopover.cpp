@@ -24,7 +24,10 @@ StatusPopover::StatusPopover(AppModel& model, UpdateChecker* updates, StatusPopo
 
 StatusPopover::~StatusPopover()
 {
-    // A top-level window: nothing else takes it along. It goes before the view model it shows.
+    // A top-level window: nothing else takes it along. It goes before the view model it shows,
+    // and without this filter, which would see it while it is half destroyed.
+    if (m_panel)
+        m_panel->removeEventFilter(this);
     delete m_panel;
 }
 
@@ -95,7 +98,7 @@ void StatusPopover::place()
 bool StatusPopover::eventFilter(QObject* watched, QEvent* event)
 {
     // Key presses the panel's controls left alone reach the panel itself.
-    if (watched == m_panel && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == m_panel) {
         const auto combo = keyCombination(*static_cast<QKeyEvent*>(event));
         const auto role
             = combo ? HotKeyRules::roleOf(*combo, [this](HotKeyRole r) { return m_model.combo(r); }) : std::nullopt;
