@@ -53,6 +53,7 @@ void ProblemsSection::setProblems(const QStringList& problems)
         line->addWidget(text, 1);
         row->setAccessibleName(problem);
         m_group->addRow(row);
+        row->show();
     }
 }
 
