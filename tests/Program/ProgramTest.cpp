@@ -1,4 +1,6 @@
 #include "Base/PreferencesDomain.h"
+#include "Services/FakeBusService.h"
+#include "Services/FakePortalSettings.h"
 #include "Services/XSession.h"
 #include "Support/XChildEnvironment.h"
 
@@ -77,6 +79,7 @@ protected:
     }
 
     QString home() const { return m_home.path(); }
+    const QString& busAddress() const { return m_busAddress; }
 
     // `extra` is added to the environment, after the test's isolation.
     QProcess& startProgram(const QStringList& arguments = {}, const QProcessEnvironment& extra = {})
@@ -530,6 +533,51 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-desktop.png")));
     const auto [x, y] = client().centre(panel);
     EXPECT_NE(shot.pixel(x, y), shot.pixel(2, shot.height() - 2)) << "nothing drawn where the panel is";
+}
+
+TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"), { QStringLiteral("plan.txt") }));
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    const QString scheme = QStringLiteral("color-scheme");
+    FakePortalSettings portal;
+    portal.setValue(appearance, scheme, 1u); // prefers dark
+    FakeBusService service(QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("program-test-portal"), busAddress());
+    ASSERT_TRUE(service.serve(portal));
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    xcb_window_t panel = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Projects"), XCB_NONE);
+        return panel != XCB_NONE;
+    })) << program.readAllStandardError().toStdString();
+    // The panel's surface, below its items and clear of the grip.
+    const auto surface = [&] {
+        const QRect frame = client().frame(panel);
+        const QImage shot = screenshot();
+        return std::pair { QColor(shot.pixel(frame.left() + 12, frame.bottom() - 12)).lightness(), shot };
+    };
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    int lightness = 0;
+    QImage shot;
+    EXPECT_TRUE(runUntil([&] {
+        std::tie(lightness, shot) = surface();
+        return lightness < 80;
+    })) << "a light panel on a dark desktop: "
+        << lightness;
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-dark.png")));
+
+    // The desktop turns light while the program runs.
+    portal.change(service.connection(), appearance, scheme, 2u);
+    EXPECT_TRUE(runUntil([&] {
+        std::tie(lightness, shot) = surface();
+        return lightness > 180;
+    })) << "a dark panel on a light desktop: "
+        << lightness;
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
 }
 
 } // namespace
