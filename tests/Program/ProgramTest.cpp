@@ -26,6 +26,8 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t upKey = 0xff52;
+constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -206,6 +208,41 @@ protected:
         for (const uint32_t key : { keysym, superL, controlL })
             client().key(key, false);
         client().sync();
+    }
+
+    // A key pressed and released once.
+    void tap(uint32_t keysym)
+    {
+        client().key(keysym, true);
+        client().key(keysym, false);
+        client().sync();
+    }
+
+    // Starts the program a second time, which opens the running one's menu, and picks the item
+    // reached by pressing `key` `count` times.
+    void chooseFromMenu(QProcess& program, uint32_t key, int count)
+    {
+        QProcess& second = startProgram();
+        ASSERT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+        // The menu is the one window of the program that no window manager manages.
+        ASSERT_TRUE(runUntil([&] { return !windowsOf(program.processId()).isEmpty(); }))
+            << program.readAllStandardError().toStdString();
+        runFor(std::chrono::milliseconds(200));
+        for (int i = 0; i < count; ++i)
+            tap(key);
+        tap(returnKey);
+        ASSERT_TRUE(runUntil([&] { return windowsOf(program.processId()).isEmpty(); }));
+    }
+
+    // The managed window of `pid` called `name`, once it shows.
+    xcb_window_t awaitWindow(qint64 pid, const QString& name)
+    {
+        xcb_window_t found = XCB_NONE;
+        runUntil([&] {
+            found = managedWindowsOf(pid).value(name, XCB_NONE);
+            return found != XCB_NONE;
+        });
+        return found;
     }
 
     // What the root window shows now.
@@ -578,6 +615,54 @@ TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
     })) << "a dark panel on a light desktop: "
         << lightness;
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
+}
+
+TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheSettings)
+{
+    startWindowManager();
+    for (const char* file : { "/Desktop/photo.png", "/Desktop/notes.pdf" })
+        ASSERT_TRUE(writeFile(home() + file));
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    const QString scheme = QStringLiteral("color-scheme");
+    FakePortalSettings portal;
+    portal.setValue(appearance, scheme, 2u); // prefers light
+    FakeBusService service(QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("program-test-portal"), busAddress());
+    ASSERT_TRUE(service.serve(portal));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+
+    // "Tidy Desktop…" is the menu's first item.
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, downKey, 1));
+    const xcb_window_t tidy = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
+    ASSERT_NE(tidy, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == tidy; }));
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy.png")));
+    // Return presses "Move 2 Files".
+    tap(returnKey);
+    EXPECT_TRUE(runUntil([&] {
+        return QFile::exists(home() + "/Desktop/Brimcove/Images/photo.png")
+            && QFile::exists(home() + "/Desktop/Brimcove/Documents/notes.pdf");
+    })) << program.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(screenshot().copy(client().frame(tidy)).save(
+        QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
+
+    // The desktop turns dark; "Settings…" is the third item from the end.
+    portal.change(service.connection(), appearance, scheme, 1u);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, upKey, 3));
+    const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
+    ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(500));
+    const QImage shot = screenshot().copy(client().frame(settings));
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-settings-dark.png")));
+    EXPECT_LT(QColor(shot.pixel(shot.width() / 2, shot.height() - 8)).lightness(), 80) << "a light window";
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -11,9 +10,6 @@
 // made once in the light scheme and once in the dark one ("<name>.png", "<name>-dark.png").
 namespace WindowShots
 {
-
-// The desktop's dark scheme, as the platform theme would give it.
-QPalette darkPalette();
 
 // Makes the window with `make` under each scheme in turn, shows it and saves what it draws.
 void saveInBothSchemes(const QString& name, const std::function<std::unique_ptr<QWidget>()>& make);

@@ -3,10 +3,13 @@
 #include "App/ModelFixture.h"
 #include "Tidy/FileCategory.h"
 #include "UI/CloseWindowKey.h"
+#include "UI/DesktopLook.h"
+#include "UI/FoldView/PanelColors.h"
 #include "UI/TidyPreview/PlannedMoveDelegate.h"
 #include "UI/WindowShots.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -256,6 +259,28 @@ TEST_F(TidyPreviewWindowTest, SavesEachScreenForReview)
     QDir(desktop()).removeRecursively();
     QFile(desktop()).open(QIODevice::WriteOnly);
     shoot("tidy-failure");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TidyPreviewWindowTest, SecondaryTextFollowsTheSchemeLive)
+{
+    makeModel();
+    auto window = open(TidyPhase::Preview {});
+    const QLabel* explanation = window->findChildren<QLabel*>()[1];
+    const QPalette saved = QApplication::palette();
+    DesktopLook look;
+    for (const ColorScheme scheme : { ColorScheme::dark, ColorScheme::light }) {
+        look.apply(scheme);
+        QApplication::processEvents();
+        EXPECT_EQ(explanation->palette().color(QPalette::WindowText),
+            PanelColors::secondaryLabel(window->palette()));
+        EXPECT_EQ(DesktopLook::isDark(window->palette()), scheme == ColorScheme::dark);
+    }
+    QApplication::setPalette(saved);
 }
 
 } // namespace
