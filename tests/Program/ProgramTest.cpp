@@ -648,8 +648,8 @@ TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheS
             && QFile::exists(home() + "/Desktop/Brimcove/Documents/notes.pdf");
     })) << program.readAllStandardError().toStdString();
     runFor(std::chrono::milliseconds(500));
-    EXPECT_TRUE(screenshot().copy(client().frame(tidy)).save(
-        QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
+    EXPECT_TRUE(
+        screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
 
     // The desktop turns dark; "Settings…" is the third item from the end.
     portal.change(service.connection(), appearance, scheme, 1u);

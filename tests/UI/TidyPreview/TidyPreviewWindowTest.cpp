@@ -276,8 +276,7 @@ TEST_F(TidyPreviewWindowTest, SecondaryTextFollowsTheSchemeLive)
     for (const ColorScheme scheme : { ColorScheme::dark, ColorScheme::light }) {
         look.apply(scheme);
         QApplication::processEvents();
-        EXPECT_EQ(explanation->palette().color(QPalette::WindowText),
-            PanelColors::secondaryLabel(window->palette()));
+        EXPECT_EQ(explanation->palette().color(QPalette::WindowText), PanelColors::secondaryLabel(window->palette()));
         EXPECT_EQ(DesktopLook::isDark(window->palette()), scheme == ColorScheme::dark);
     }
     QApplication::setPalette(saved);
