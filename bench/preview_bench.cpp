@@ -82,8 +82,7 @@ BENCHMARK(showListView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawWidgetsOffscreen();
     QApplication app(argc, argv);
     fixture();
     const auto seconds = runBenchmarks(argc, argv);

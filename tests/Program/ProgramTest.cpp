@@ -26,6 +26,7 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t escapeKey = 0xff1b;
 constexpr uint32_t upKey = 0xff52;
 constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t controlL = 0xffe3;
@@ -38,6 +39,30 @@ constexpr std::chrono::milliseconds lowerDeadline { 3000 }; // the sanitizer slo
 #else
 constexpr std::chrono::milliseconds lowerDeadline { 500 };
 #endif
+
+// The desktop's colour scheme, told by a settings portal on the program's bus.
+class SchemePortal
+{
+public:
+    static constexpr uint dark = 1;
+    static constexpr uint light = 2;
+
+    SchemePortal(const QString& busAddress, uint scheme)
+        : m_service(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("program-test-portal"), busAddress)
+    {
+        m_settings.setValue(appearance, colorScheme, scheme);
+    }
+    bool serve() { return m_service.serve(m_settings); }
+    // The desktop switches to `scheme` while the program runs.
+    void change(uint scheme) { m_settings.change(m_service.connection(), appearance, colorScheme, scheme); }
+
+private:
+    static inline const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    static inline const QString colorScheme = QStringLiteral("color-scheme");
+    FakePortalSettings m_settings;
+    FakeBusService m_service;
+};
 
 // The real program in a home, X server and session bus of its own.
 class ProgramTest : public XSession
@@ -329,6 +354,10 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     EXPECT_TRUE(second.readAllStandardOutput().contains("handed over"));
     EXPECT_TRUE(first.readAllStandardOutput().startsWith("Brimcove is running"));
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The running copy opened its menu; Escape closes it, and with it its hold on the keyboard.
+    ASSERT_TRUE(runUntil([&] { return !windowsOf(first.processId()).isEmpty(); }));
+    tap(escapeKey);
+    ASSERT_TRUE(runUntil([&] { return windowsOf(first.processId()).isEmpty(); }));
 
     ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(first));
     EXPECT_EQ(domain("global.vantro.brimcove")->string("iconVisibility.priorValue"), "false");
@@ -556,11 +585,8 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
 
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
-    xcb_window_t panel = XCB_NONE;
-    ASSERT_TRUE(runUntil([&] {
-        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Projects"), XCB_NONE);
-        return panel != XCB_NONE;
-    })) << program.readAllStandardError().toStdString();
+    const xcb_window_t panel = awaitWindow(program.processId(), QStringLiteral("Projects"));
+    ASSERT_NE(panel, XCB_NONE) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(hasState(panel, "_NET_WM_STATE_BELOW"));
     // Painted by then; the picture is for a person to look at.
     runFor(std::chrono::seconds(1));
@@ -576,21 +602,13 @@ TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
 {
     startWindowManager();
     ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"), { QStringLiteral("plan.txt") }));
-    const QString appearance = QStringLiteral("org.freedesktop.appearance");
-    const QString scheme = QStringLiteral("color-scheme");
-    FakePortalSettings portal;
-    portal.setValue(appearance, scheme, 1u); // prefers dark
-    FakeBusService service(QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("program-test-portal"), busAddress());
-    ASSERT_TRUE(service.serve(portal));
+    SchemePortal portal(busAddress(), SchemePortal::dark);
+    ASSERT_TRUE(portal.serve());
 
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
-    xcb_window_t panel = XCB_NONE;
-    ASSERT_TRUE(runUntil([&] {
-        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Projects"), XCB_NONE);
-        return panel != XCB_NONE;
-    })) << program.readAllStandardError().toStdString();
+    const xcb_window_t panel = awaitWindow(program.processId(), QStringLiteral("Projects"));
+    ASSERT_NE(panel, XCB_NONE) << program.readAllStandardError().toStdString();
     // The panel's surface, below its items and clear of the grip.
     const auto surface = [&] {
         const QRect frame = client().frame(panel);
@@ -608,7 +626,7 @@ TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-dark.png")));
 
     // The desktop turns light while the program runs.
-    portal.change(service.connection(), appearance, scheme, 2u);
+    portal.change(SchemePortal::light);
     EXPECT_TRUE(runUntil([&] {
         std::tie(lightness, shot) = surface();
         return lightness > 180;
@@ -622,13 +640,8 @@ TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheS
     startWindowManager();
     for (const char* file : { "/Desktop/photo.png", "/Desktop/notes.pdf" })
         ASSERT_TRUE(writeFile(home() + file));
-    const QString appearance = QStringLiteral("org.freedesktop.appearance");
-    const QString scheme = QStringLiteral("color-scheme");
-    FakePortalSettings portal;
-    portal.setValue(appearance, scheme, 2u); // prefers light
-    FakeBusService service(QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("program-test-portal"), busAddress());
-    ASSERT_TRUE(service.serve(portal));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
@@ -652,7 +665,7 @@ TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheS
         screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
 
     // The desktop turns dark; "Settings…" is the third item from the end.
-    portal.change(service.connection(), appearance, scheme, 1u);
+    portal.change(SchemePortal::dark);
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, upKey, 3));
     const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
     ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
