@@ -10,17 +10,13 @@
 #include "UI/HotKeyRecorderFilter.h"
 #include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/PanelKeyboard.h"
+#include "UI/Settings/SettingsWindow.h"
+#include "UI/TidyPreview/TidyPreviewWindow.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
-namespace
-{
-
-const QString untitledFold = QStringLiteral("Untitled Fold");
-
-} // namespace
 
 AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
     : QObject(parent)
@@ -38,10 +34,15 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
-    // Torn down in order: first what calls into the model (the key filter, the popover, the status
-    // item, the alerts, whose replies reach it, the updater, which reads its settings, and the panels, which
-    // show it), then the model, then the start failure, a top-level dialog that has no parent to
-    // take it along.
+    // Torn down in order: first what calls into the model (the windows and dialogs, which show
+    // it and the updater, the key filter, the popover, the status item, the alerts, whose replies
+    // reach it, the updater, which reads its settings, and the panels, which show it), then the
+    // model, then the start failure, a top-level dialog that has no parent to take it along.
+    delete m_updateOffer;
+    delete m_layoutPrompt;
+    delete m_portalChooser;
+    delete m_tidyWindow;
+    delete m_settingsWindow;
     delete m_keyboard;
     delete m_panels;
     delete m_recorderFilter;
@@ -178,6 +179,10 @@ void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)
         if (controller)
             controller->commitRenames();
     };
+    model.showTidyPreview = [self] {
+        if (self)
+            self->showTidyPreview();
+    };
     model.newFold = [self] {
         if (self)
             self->newFold();
@@ -212,119 +217,20 @@ void AppDelegate::becameActive()
         m_model->refreshPermissions();
 }
 
-void AppDelegate::togglePanel()
-{
-    if (m_model && m_statusItem && m_popover)
-        m_popover->toggle();
-}
-
-void AppDelegate::showPanel()
-{
-    if (m_model && m_statusItem && m_popover)
-        m_popover->show();
-}
-
-StatusPanelActions AppDelegate::panelActions()
-{
-    using Act = std::function<void(AppDelegate&)>;
-    using ActWith = std::function<void(AppDelegate&, const QString&)>;
-    const QPointer<AppDelegate> self(this);
-    const auto now = [self](Act act) -> std::function<void()> {
-        return [self, act = std::move(act)] {
-            if (self)
-                act(*self);
-        };
-    };
-    const auto nowWith = [self](ActWith act) -> std::function<void(const QString&)> {
-        return [self, act = std::move(act)](const QString& text) {
-            if (self)
-                act(*self, text);
-        };
-    };
-    // Closes the panel at once and acts on the next pass of the event loop, when the click that
-    // asked for it has been handled.
-    const auto run = [self](Act act) -> std::function<void()> {
-        return [self, act = std::move(act)] {
-            if (!self)
-                return;
-            if (self->m_popover)
-                self->m_popover->close();
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, act] {
-                    if (self)
-                        act(*self);
-                },
-                Qt::QueuedConnection);
-        };
-    };
-    const auto runWith = [run](ActWith act) -> std::function<void(const QString&)> {
-        return [run, act = std::move(act)](
-                   const QString& text) { run([act, text](AppDelegate& delegate) { act(delegate, text); })(); };
-    };
-    return {
-        .toggleIcons = now([](AppDelegate& d) {
-            if (d.m_model)
-                d.m_model->toggleIcons();
-        }),
-        .toggleWidgets = now([](AppDelegate& d) {
-            if (d.m_model)
-                d.m_model->toggleWidgets();
-        }),
-        .toggleRaised = run([](AppDelegate& d) {
-            if (d.m_model)
-                d.m_model->toggleRaised();
-        }),
-        .toggleFoldsHidden = now([](AppDelegate& d) {
-            if (d.m_model)
-                d.m_model->toggleFoldsHidden();
-        }),
-        .focusFold = runWith([](AppDelegate& d, const QString& foldId) {
-            if (d.m_panels)
-                d.m_panels->focus(foldId);
-        }),
-        .newFold = run([](AppDelegate& d) { d.newFold(); }),
-        .newPortal = run([](AppDelegate&) {}),
-        .cleanUp = run([](AppDelegate& d) {
-            if (d.m_panels)
-                d.m_panels->cleanUp();
-        }),
-        .toggleAllCollapsed = now([](AppDelegate& d) {
-            if (d.m_panels)
-                d.m_panels->toggleAllCollapsed();
-        }),
-        .saveLayout = run([](AppDelegate&) {}),
-        .restoreLayout = runWith([](AppDelegate& d, const QString& name) {
-            if (!d.m_model)
-                return;
-            const SettingsStore::SavedLayouts& saved = d.m_model->settings().savedLayouts();
-            const auto layout = saved.constFind(name);
-            if (layout != saved.cend() && d.m_panels)
-                d.m_panels->restore(*layout);
-        }),
-        .deleteLayout = nowWith([](AppDelegate& d, const QString& name) {
-            if (!d.m_model)
-                return;
-            // The whole table is written again, also when the name was not in it.
-            SettingsStore::SavedLayouts saved = d.m_model->settings().savedLayouts();
-            saved.remove(name);
-            d.m_model->settings().setSavedLayouts(std::move(saved));
-        }),
-        .tidy = run([](AppDelegate&) {}),
-        .undo = run([](AppDelegate&) {}),
-        .openPrivacySettings = run([](AppDelegate& d) { d.openSystemSettings(SystemSettingsPage::filesAndFolders); }),
-        .checkForUpdates = run([](AppDelegate&) {}),
-        .installUpdate = run([](AppDelegate&) {}),
-        .settings = run([](AppDelegate&) {}),
-        .quit = [terminate = m_setup.terminate] { terminate(); },
-    };
-}
-
 void AppDelegate::prepareForAlert()
 {
     // The dialog activates itself when it shows.
     if (m_model)
         m_model->lowerFolds();
+}
+
+void AppDelegate::openAtOnce(QDialog* dialog)
+{
+    prepareForAlert();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void AppDelegate::showMessage(const QString& title, const QString& detail)
@@ -382,21 +288,4 @@ void AppDelegate::updateStatusIcon()
     const bool problems = m_model && !m_model->problems().isEmpty();
     const bool iconsHidden = m_model && m_model->iconsHidden();
     m_statusItem->update(StatusIconState::of(problems, iconsHidden));
-}
-
-void AppDelegate::newFold()
-{
-    if (!m_model)
-        return;
-    const auto fold = m_model->createFold(untitledFold);
-    if (!fold) {
-        showMessage(QStringLiteral("The Fold Was Not Created"), fold.error().description());
-        return;
-    }
-    // The model has refreshed, so the new fold's panel exists: a visible one opens its name.
-    if (m_panels && m_model->presentation().visible) {
-        m_panels->beginRename(fold->id());
-        return;
-    }
-    flashStatus(QStringLiteral("Created “") + fold->name + QStringLiteral("”"));
 }

@@ -124,24 +124,26 @@ TEST_F(StatusPanelShellTest, EveryOtherActionClosesThePanelFirstAndActsOnTheNext
     const struct {
         const char* name;
         std::function<void()> act;
-        std::function<bool()> done; // absent: no effect this test can see
+        std::function<bool()> done; // absent: nothing to see
     } cases[] = {
         { "toggleRaised", actions.toggleRaised, [&] { return model.foldsRaised(); } },
         { "focusFold", [&] { actions.focusFold("Recipes"); }, [&] { return keyed(QStringLiteral("Recipes")); } },
         { "newFold", actions.newFold, [&] { return QFileInfo(desktop() + "/Brimcove/Untitled Fold").isDir(); } },
-        { "newPortal", actions.newPortal, {} },
+        { "newPortal", actions.newPortal, [&] { return delegate->portalChooser() != nullptr; } },
         { "cleanUp", actions.cleanUp, [&] { return model.settings().layouts().size() == 3; } },
-        { "saveLayout", actions.saveLayout, {} },
+        { "saveLayout", actions.saveLayout, [&] { return delegate->layoutPrompt() != nullptr; } },
         { "restoreLayout", [&] { actions.restoreLayout("Desk"); },
             [&] {
                 return model.settings().layouts().value("Letters").frame == Rect { 300, 200, 340, 260 };
             } },
-        { "tidy", actions.tidy, {} },
-        { "undo", actions.undo, {} },
-        { "openPrivacySettings", actions.openPrivacySettings, [&] { return !announced.isEmpty(); } },
+        { "tidy", actions.tidy, [&] { return delegate->tidyWindow() != nullptr; } },
+        { "undo", actions.undo, [&] { return announced.contains("Nothing to Restore"); } },
+        { "openPrivacySettings", actions.openPrivacySettings,
+            [&] { return announced.contains(systemSettingsHint(SystemSettingsPage::filesAndFolders)); } },
+        // Without an updater, as here, the update commands do nothing.
         { "checkForUpdates", actions.checkForUpdates, {} },
         { "installUpdate", actions.installUpdate, {} },
-        { "settings", actions.settings, {} },
+        { "settings", actions.settings, [&] { return delegate->settingsWindow() != nullptr; } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,6 @@
 #include "Base/PreferencesDomain.h"
+#include "Services/FakeBusService.h"
+#include "Services/FakePortalSettings.h"
 #include "Services/XSession.h"
 #include "Support/XChildEnvironment.h"
 
@@ -25,6 +27,9 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t escapeKey = 0xff1b;
+constexpr uint32_t tabKey = 0xff09;
+constexpr uint32_t spaceKey = 0x20;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -35,6 +40,30 @@ constexpr std::chrono::milliseconds lowerDeadline { 3000 }; // the sanitizer slo
 #else
 constexpr std::chrono::milliseconds lowerDeadline { 500 };
 #endif
+
+// The desktop's colour scheme, told by a settings portal on the program's bus.
+class SchemePortal
+{
+public:
+    static constexpr uint dark = 1;
+    static constexpr uint light = 2;
+
+    SchemePortal(const QString& busAddress, uint scheme)
+        : m_service(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("program-test-portal"), busAddress)
+    {
+        m_settings.setValue(appearance, colorScheme, scheme);
+    }
+    bool serve() { return m_service.serve(m_settings); }
+    // The desktop switches to `scheme` while the program runs.
+    void change(uint scheme) { m_settings.change(m_service.connection(), appearance, colorScheme, scheme); }
+
+private:
+    static inline const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    static inline const QString colorScheme = QStringLiteral("color-scheme");
+    FakePortalSettings m_settings;
+    FakeBusService m_service;
+};
 
 // The real program in a home, X server and session bus of its own.
 class ProgramTest : public XSession
@@ -82,6 +111,7 @@ protected:
     }
 
     QString home() const { return m_home.path(); }
+    const QString& busAddress() const { return m_busAddress; }
 
     // `extra` is added to the environment, after the test's isolation.
     QProcess& startProgram(const QStringList& arguments = {}, const QProcessEnvironment& extra = {})
@@ -321,13 +351,29 @@ protected:
         return opened ? *icon : QRect();
     }
 
-    void saveShot(const QString& name)
+    // Saves the screen with the panel of `program` open, in the light scheme and then, once the
+    // desktop has turned dark and the panel with it, in the dark one.
+    void shootPanelInBothSchemes(QProcess& program, SchemePortal& portal, const QString& name)
     {
-        runFor(std::chrono::milliseconds(500)); // painted by then
-        const QImage shot = screenshot();
-        ASSERT_FALSE(shot.isNull());
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
-        EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-%1.png").arg(name)));
+        const auto panelLightness = [&] {
+            const auto panel = panelOf(program.processId());
+            const QImage shot = screenshot();
+            return std::pair { panel ? QColor(shot.pixel(panel->left() + 6, panel->top() + 6)).lightness() : -1, shot };
+        };
+        for (const auto& [scheme, suffix] :
+            { std::pair { SchemePortal::light, "light" }, { SchemePortal::dark, "dark" } }) {
+            portal.change(scheme);
+            std::pair<int, QImage> seen;
+            EXPECT_TRUE(runUntil([&] {
+                seen = panelLightness();
+                return scheme == SchemePortal::light ? seen.first > 180 : (seen.first >= 0 && seen.first < 80);
+            })) << "the panel in the "
+                << suffix << " scheme reads " << seen.first;
+            runFor(std::chrono::milliseconds(300)); // painted all through by then
+            EXPECT_TRUE(
+                screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-panel-%1-%2.png").arg(name, suffix)));
+        }
     }
 
     // Portals onto new folders outside the Desktop, stored as the program reads them.
@@ -342,6 +388,44 @@ protected:
         }
         ASSERT_TRUE(domain("global.vantro.brimcove")
                         ->set("portals", QStringLiteral(R"({"portals":[%1]})").arg(entries.join(',')).toUtf8()));
+    }
+
+    // A key pressed and released once.
+    void tap(uint32_t keysym)
+    {
+        client().key(keysym, true);
+        client().key(keysym, false);
+        client().sync();
+    }
+
+    // Starts the program a second time, which opens the running one's panel, and types `keys`
+    // there; returns once the panel has closed.
+    void chooseFromPanel(QProcess& program, const std::vector<std::pair<uint32_t, bool>>& keys)
+    {
+        QProcess& second = startProgram();
+        ASSERT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+        ASSERT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); }))
+            << program.readAllStandardError().toStdString();
+        runFor(std::chrono::milliseconds(200));
+        for (const auto& [keysym, withControl] : keys) {
+            if (withControl)
+                client().key(controlL, true);
+            tap(keysym);
+            if (withControl)
+                client().key(controlL, false);
+        }
+        ASSERT_TRUE(runUntil([&] { return !panelOf(program.processId()); }));
+    }
+
+    // The managed window of `pid` called `name`, once it shows.
+    xcb_window_t awaitWindow(qint64 pid, const QString& name)
+    {
+        xcb_window_t found = XCB_NONE;
+        runUntil([&] {
+            found = managedWindowsOf(pid).value(name, XCB_NONE);
+            return found != XCB_NONE;
+        });
+        return found;
     }
 
     // What the root window shows now.
@@ -429,6 +513,10 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     EXPECT_TRUE(second.readAllStandardOutput().contains("handed over"));
     EXPECT_TRUE(first.readAllStandardOutput().startsWith("Brimcove is running"));
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The running copy opened its menu; Escape closes it, and with it its hold on the keyboard.
+    ASSERT_TRUE(runUntil([&] { return !windowsOf(first.processId()).isEmpty(); }));
+    tap(escapeKey);
+    ASSERT_TRUE(runUntil([&] { return windowsOf(first.processId()).isEmpty(); }));
 
     ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(first));
     EXPECT_EQ(domain("global.vantro.brimcove")->string("iconVisibility.priorValue"), "false");
@@ -656,11 +744,8 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
 
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
-    xcb_window_t panel = XCB_NONE;
-    ASSERT_TRUE(runUntil([&] {
-        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Projects"), XCB_NONE);
-        return panel != XCB_NONE;
-    })) << program.readAllStandardError().toStdString();
+    const xcb_window_t panel = awaitWindow(program.processId(), QStringLiteral("Projects"));
+    ASSERT_NE(panel, XCB_NONE) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(hasState(panel, "_NET_WM_STATE_BELOW"));
     // Painted by then; the picture is for a person to look at.
     runFor(std::chrono::seconds(1));
@@ -676,6 +761,8 @@ TEST_F(ProgramTest, TheTrayIconOpensThePanelBesideItAClickClosesItAndASecondStar
 {
     startWindowManager();
     ASSERT_NO_FATAL_FAILURE(startTray());
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     const QRect icon = openPanelFromTray(program);
@@ -689,7 +776,7 @@ TEST_F(ProgramTest, TheTrayIconOpensThePanelBesideItAClickClosesItAndASecondStar
     EXPECT_LE(panel->top() - icon.bottom(), 12);
     EXPECT_TRUE(panel->left() <= icon.center().x() && icon.center().x() <= panel->right());
     EXPECT_LE(panel->right(), 1279);
-    ASSERT_NO_FATAL_FAILURE(saveShot("panel-empty-light"));
+    ASSERT_NO_FATAL_FAILURE(shootPanelInBothSchemes(program, portal, QStringLiteral("empty")));
 
     // The press on the icon closes the panel, and the icon's click that follows does not open it
     // again.
@@ -716,10 +803,12 @@ TEST_F(ProgramTest, ThePanelShowsThreeFoldsAndAProblemForReview)
     ASSERT_NO_FATAL_FAILURE(
         storePortals({ QStringLiteral("Invoices"), QStringLiteral("Photos"), QStringLiteral("Shared & Co") }));
     ASSERT_TRUE(writeFile(home() + "/Elsewhere/Photos/beach.jpg"));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(openPanelFromTray(program).isValid());
-    ASSERT_NO_FATAL_FAILURE(saveShot("panel-three-folds-problem-light"));
+    ASSERT_NO_FATAL_FAILURE(shootPanelInBothSchemes(program, portal, QStringLiteral("three-folds-problem")));
 }
 
 TEST_F(ProgramTest, ThePanelOfFortyFoldsScrollsItsListForReview)
@@ -728,13 +817,99 @@ TEST_F(ProgramTest, ThePanelOfFortyFoldsScrollsItsListForReview)
     ASSERT_NO_FATAL_FAILURE(startTray());
     for (int i = 1; i <= 40; ++i)
         ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Fold %1").arg(i), {}));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(openPanelFromTray(program).isValid());
     const auto panel = panelOf(program.processId());
     ASSERT_TRUE(panel.has_value());
     EXPECT_LT(panel->height(), 800 - 24) << "the list stops growing";
-    ASSERT_NO_FATAL_FAILURE(saveShot("panel-forty-folds-light"));
+    ASSERT_NO_FATAL_FAILURE(shootPanelInBothSchemes(program, portal, QStringLiteral("forty-folds")));
+}
+
+TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"), { QStringLiteral("plan.txt") }));
+    SchemePortal portal(busAddress(), SchemePortal::dark);
+    ASSERT_TRUE(portal.serve());
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    const xcb_window_t panel = awaitWindow(program.processId(), QStringLiteral("Projects"));
+    ASSERT_NE(panel, XCB_NONE) << program.readAllStandardError().toStdString();
+    // The panel's surface, below its items and clear of the grip.
+    const auto surface = [&] {
+        const QRect frame = client().frame(panel);
+        const QImage shot = screenshot();
+        return std::pair { QColor(shot.pixel(frame.left() + 12, frame.bottom() - 12)).lightness(), shot };
+    };
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    int lightness = 0;
+    QImage shot;
+    EXPECT_TRUE(runUntil([&] {
+        std::tie(lightness, shot) = surface();
+        return lightness < 80;
+    })) << "a light panel on a dark desktop: "
+        << lightness;
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-dark.png")));
+
+    // The desktop turns light while the program runs.
+    portal.change(SchemePortal::light);
+    EXPECT_TRUE(runUntil([&] {
+        std::tie(lightness, shot) = surface();
+        return lightness > 180;
+    })) << "a dark panel on a light desktop: "
+        << lightness;
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
+}
+
+TEST_F(ProgramTest, ThePanelReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheSettings)
+{
+    startWindowManager();
+    for (const char* file : { "/Desktop/photo.png", "/Desktop/notes.pdf" })
+        ASSERT_TRUE(writeFile(home() + file));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+
+    // "Tidy Desktop…" is the panel's sixth control from its start: the Icons and Widgets tiles,
+    // New Fold, New Portal… and the fold commands' menu come first (the other tiles are off
+    // without folds, and no fold list shows); Space presses it.
+    ASSERT_NO_FATAL_FAILURE(chooseFromPanel(program,
+        { { tabKey, false }, { tabKey, false }, { tabKey, false }, { tabKey, false }, { tabKey, false },
+            { tabKey, false }, { spaceKey, false } }));
+    const xcb_window_t tidy = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
+    ASSERT_NE(tidy, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == tidy; }));
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy.png")));
+    // Return presses "Move 2 Files".
+    tap(returnKey);
+    EXPECT_TRUE(runUntil([&] {
+        return QFile::exists(home() + "/Desktop/Brimcove/Images/photo.png")
+            && QFile::exists(home() + "/Desktop/Brimcove/Documents/notes.pdf");
+    })) << program.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(
+        screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
+
+    // The desktop turns dark; Ctrl+, is the panel's key for "Settings…".
+    portal.change(SchemePortal::dark);
+    ASSERT_NO_FATAL_FAILURE(chooseFromPanel(program, { { uint32_t(','), true } }));
+    const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
+    ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(500));
+    const QImage shot = screenshot().copy(client().frame(settings));
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-settings-dark.png")));
+    EXPECT_LT(QColor(shot.pixel(shot.width() / 2, shot.height() - 8)).lightness(), 80) << "a light window";
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -67,12 +67,14 @@ QString withoutMnemonic(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// A row of widgets as a button's label; clicks go through them to the button.
+// A row of widgets as a button's label; clicks go through them to the button, which is never
+// made narrower than they need.
 void setButtonLabel(QPushButton* button, const QList<QWidget*>& parts, bool centred)
 {
     auto* row = new QHBoxLayout(button);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
+    row->setSizeConstraint(QLayout::SetMinimumSize);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(5);
     if (centred)
         row->addStretch();
     for (QWidget* part : parts) {
@@ -499,6 +501,13 @@ void StatusPanel::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange && m_tidy)
         applyColours();
     QWidget::changeEvent(event);
+}
+
+void StatusPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Every opening starts with no control chosen: the first Tab goes to the first tile.
+    setFocus(Qt::PopupFocusReason);
 }
 
 void StatusPanel::hideEvent(QHideEvent* event)

@@ -1,5 +1,8 @@
 #include "UI/MenuBar/StatusPanel.h"
 
+#include "App/HotKeyTable.h"
+#include "UI/DesktopLook.h"
+
 #include "UI/MenuBar/StatusPanelModel.h"
 #include "UI/MenuBar/SwitchTile.h"
 
@@ -35,34 +38,20 @@ QList<Fold> folds(int count)
     return list;
 }
 
-// The desktop's dark scheme, as the platform theme would give it.
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(43, 43, 43));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(60, 60, 60));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Mid, QColor(90, 90, 90));
-    palette.setColor(QPalette::Highlight, QColor(47, 123, 214));
-    return palette;
-}
-
 // A panel over facts the test sets; every action records its name (and its text).
 class StatusPanelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // The keys a user has until recording others, "Ctrl+Super+H" and the like.
         for (const HotKeyRole role : HotKeyRoles::all)
-            facts.hotKeys[HotKeyRoles::number(role) - 1] = { HotKeyRoles::number(role), HotKeyCombo::control };
+            facts.hotKeys[HotKeyRoles::number(role) - 1] = HotKeyTable::of(role).standard;
         facts.shortVersion = QStringLiteral("1.2");
         facts.buildVersion = QStringLiteral("34");
     }
 
-    void TearDown() override { QApplication::setPalette(QPalette()); }
+    void TearDown() override { look.apply(ColorScheme::noPreference); }
 
     StatusPanel& open()
     {
@@ -174,6 +163,7 @@ protected:
         EXPECT_TRUE(panel->grab().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/status-panel-%1.png").arg(name)));
     }
 
+    DesktopLook look;
     StatusPanelFacts facts;
     QStringList calls;
     std::unique_ptr<StatusPanelModel> model;
@@ -233,6 +223,20 @@ TEST_F(StatusPanelTest, EveryControlCallsItsAction)
 
     QTest::keyClick(panel.get(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(StatusPanelTest, EveryOpeningStartsTheKeyboardAtTheFirstTile)
+{
+    open();
+    QTest::keyClick(panel.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tile("Icons"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(calls, QStringList { "toggleIcons" });
+
+    panel->close();
+    panel->show();
+    QTest::keyClick(panel.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tile("Icons"));
 }
 
 TEST_F(StatusPanelTest, DisabledTilesRowsAndLinksIgnoreClicks)
@@ -344,21 +348,22 @@ TEST_F(StatusPanelTest, FollowsTheApplicationsLightOrDarkScheme)
     open();
     const auto background = [&] { return panel->grab().toImage().pixelColor(panel->width() / 2, 6); };
     EXPECT_GT(background().lightness(), 180);
-    QApplication::setPalette(darkPalette());
+    look.apply(ColorScheme::dark);
     // A running application tells every widget; outside its event loop Qt leaves that out.
     for (QWidget* widget : QApplication::allWidgets()) {
         QEvent change(QEvent::ApplicationPaletteChange);
         QApplication::sendEvent(widget, &change);
     }
     EXPECT_LT(background().lightness(), 80);
-    EXPECT_EQ(button("Check for Updates")->palette().color(QPalette::ButtonText), QColor(47, 123, 214))
+    EXPECT_EQ(button("Check for Updates")->palette().color(QPalette::ButtonText),
+        DesktopLook::dark().color(QPalette::Active, QPalette::Highlight))
         << "the link takes the new accent";
 }
 
 TEST_F(StatusPanelTest, ScreensForReview)
 {
     for (const bool dark : { false, true }) {
-        QApplication::setPalette(dark ? darkPalette() : QPalette());
+        look.apply(dark ? ColorScheme::dark : ColorScheme::light);
         const QString scheme = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         facts = {};
         SetUp();
