@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -74,12 +75,22 @@ inline void makeFolds(const QString& home, int count, int items)
     }
 }
 
-// The model of the home's folders, its settings in `domain`, its desktop services inert; not started.
-inline std::unique_ptr<AppModel> model(PreferencesDomain& domain)
-{
-    AppModel::Environment environment = AppModel::Environment::live();
-    environment.preferences = &domain;
-    return std::move(*AppModel::make(std::move(environment), inert(), icons(domain), widgets(domain)));
-}
+// A temporary home with `folds` folds of `items` notes each, and the model over it with its
+// desktop services inert, made but not started.
+struct ModelHome {
+    QTemporaryDir root;
+    std::unique_ptr<PreferencesDomain> domain;
+    std::unique_ptr<AppModel> model;
+
+    ModelHome(int folds, int items)
+    {
+        useHome(root.path());
+        makeFolds(root.path(), folds, items);
+        domain = std::make_unique<PreferencesDomain>(root.path() + QStringLiteral("/.config/brimcove/bench.json"));
+        AppModel::Environment environment = AppModel::Environment::live();
+        environment.preferences = domain.get();
+        model = std::move(*AppModel::make(std::move(environment), inert(), icons(*domain), widgets(*domain)));
+    }
+};
 
 } // namespace BenchServices

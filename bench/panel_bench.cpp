@@ -48,18 +48,12 @@ private:
 };
 
 struct Fixture {
-    QTemporaryDir root;
-    std::unique_ptr<PreferencesDomain> domain;
-    std::unique_ptr<AppModel> model;
+    BenchServices::ModelHome home { foldCount, 3 };
+    AppModel* model = home.model.get();
     std::unique_ptr<StatusPopover> popover;
 
     Fixture()
     {
-        const QString home = root.path();
-        BenchServices::useHome(home);
-        BenchServices::makeFolds(home, foldCount, 3);
-        domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        model = BenchServices::model(*domain);
         model->refresh();
         popover = std::make_unique<StatusPopover>(*model, nullptr,
             StatusPopoverSetup {
@@ -141,8 +135,7 @@ BENCHMARK(showPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawWidgetsOffscreen();
     QApplication app(argc, argv);
     theFixture = std::make_unique<Fixture>();
     const auto seconds = runBenchmarks(argc, argv);

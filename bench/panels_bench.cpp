@@ -44,18 +44,12 @@ WindowSystem inertWindows()
 }
 
 struct Fixture {
-    QTemporaryDir root;
-    std::unique_ptr<PreferencesDomain> domain;
-    std::unique_ptr<AppModel> model;
+    BenchServices::ModelHome home { foldCount, 1 };
+    AppModel* model = home.model.get();
     std::unique_ptr<FoldPanelController> controller;
 
     Fixture()
     {
-        const QString home = root.path();
-        BenchServices::useHome(home);
-        BenchServices::makeFolds(home, foldCount, 1);
-        domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        model = BenchServices::model(*domain);
         model->start();
         SettingsStore::FoldLayouts layouts;
         for (int i = 0; i < foldCount; ++i)
