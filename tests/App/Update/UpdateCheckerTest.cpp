@@ -35,7 +35,6 @@ protected:
     {
         TempHome::SetUp();
         QDir().mkpath(path("tmp"));
-        QDir().mkpath(path("work"));
         m_oldTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(path("tmp")));
         bundle = path("Applications/Brimcove.app");
@@ -52,7 +51,7 @@ protected:
             "1.0",
             "2.36",
             bundle,
-            { key.publicKeys, path("work"), [](const QString&) { return true; }, {} },
+            { key.publicKeys, [](const QString&) { return true; }, {} },
             clock.scheduler(),
             [this](const QString& installed) { relaunched.append(installed); },
         };
@@ -83,7 +82,12 @@ protected:
         start();
         ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
     }
-    QStringList downloads() const { return QDir(path("tmp")).entryList(QDir::Files | QDir::Hidden); }
+    // What lies beside the bundle (its staging folder included) and in the temporary folder.
+    QStringList leftovers() const
+    {
+        const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        return QDir(path("Applications")).entryList(filter) + QDir(path("tmp")).entryList(filter);
+    }
     QByteArray program() const
     {
         QFile file(bundle + "/Contents/Linux/brimcove");
@@ -220,7 +224,7 @@ TEST_F(UpdateCheckerTest, AMismatchedChecksumRemovesTheDownload)
     EXPECT_TRUE(logged(log, "install failed: checksum"));
     EXPECT_TRUE(updates->available().has_value());
     EXPECT_FALSE(updates->busy());
-    EXPECT_EQ(downloads(), QStringList());
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
     EXPECT_EQ(program(), "old\n");
 }
 
@@ -241,7 +245,7 @@ TEST_F(UpdateCheckerTest, AnAutomaticCheckInstallsOnlyWhenAllowed)
     EXPECT_EQ(relaunched, QStringList { bundle });
     EXPECT_EQ(program(), "new\n");
     EXPECT_TRUE(logged(log, "installed 2.0, relaunching"));
-    EXPECT_EQ(downloads(), QStringList());
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
 }
 
 TEST_F(UpdateCheckerTest, ACopyOutsideABundleCannotBeReplaced)
