@@ -26,9 +26,23 @@ const QString badServerResponse = QStringLiteral("The server's response was not 
 // How much of a download may wait unread before the transfer pauses.
 constexpr qint64 downloadBuffer = 1 << 20;
 
+// Where a transfer ended for a reason of ours keeps that reason.
+const char* const failureProperty = "brimcoveFailure";
+
+void abortWith(QNetworkReply* reply, const QString& reason)
+{
+    reply->setProperty(failureProperty, reason);
+    reply->abort();
+}
+
 // An HTTP answer other than 200 (a redirect included) or a transfer error; none when it is fine.
 std::optional<QString> replyProblem(QNetworkReply* reply)
 {
+    if (const QVariant reason = reply->property(failureProperty); reason.isValid())
+        return reason.toString();
+    // Nothing of ours ends a transfer without a reason: this is its time without a byte running out.
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+        return QStringLiteral("Nothing more arrived from the update server.");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError && !status.isValid())
         return reply->errorString();
@@ -123,22 +137,23 @@ QNetworkReply* UpdateChecker::get(const QString& address, bool manifest)
     request.setSslConfiguration(tls);
 
     const qint64 limit = manifest ? manifestLimit : m_setup.archiveLimit;
+    const QString tooLarge = manifest ? QStringLiteral("The manifest is too large.")
+                                      : QStringLiteral("The download is larger than an update may be.");
     if (!manifest)
         request.setTransferTimeout(int(m_setup.stallTimeout.count()));
     QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, tooLarge] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit)
-            reply->abort();
+            abortWith(reply, tooLarge);
     });
-    if (!manifest) {
-        // The network may not outrun the writes: the transfer waits while this much is unread,
-        // and every byte received counts toward the cap, read or not.
+    // Every byte received counts toward the cap, read or not.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, tooLarge](qint64 received, qint64) {
+        if (received > limit)
+            abortWith(reply, tooLarge);
+    });
+    // The network may not outrun the writes: the transfer waits while this much is unread.
+    if (!manifest)
         reply->setReadBufferSize(downloadBuffer);
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
-            if (received > limit)
-                reply->abort();
-        });
-    }
     return reply;
 }
 
@@ -150,10 +165,6 @@ void UpdateChecker::check(bool userInitiated)
     if (userInitiated)
         setMessage(QStringLiteral("Checking for updates…"));
     QNetworkReply* reply = get(m_setup.origin.manifestAddress(), true);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-        if (reply->bytesAvailable() > manifestLimit)
-            reply->abort();
-    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, userInitiated] {
         reply->deleteLater();
         checked(reply, userInitiated);
@@ -221,8 +232,8 @@ void UpdateChecker::install()
     QNetworkReply* reply = get(manifest.url, false);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         const QByteArray chunk = reply->readAll();
-        if (m_download->size() + chunk.size() > m_setup.archiveLimit || m_download->write(chunk) != chunk.size())
-            reply->abort();
+        if (m_download->write(chunk) != chunk.size())
+            abortWith(reply, QStringLiteral("The download could not be saved."));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, manifest] {
         reply->deleteLater();

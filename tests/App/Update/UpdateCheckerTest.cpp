@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +23,12 @@ namespace
 {
 
 const QByteArray manifestPath = "/downloads/brimcove.json";
+
+// A message as text a failed comparison can show.
+std::string text(const std::optional<QString>& message)
+{
+    return message.value_or(QStringLiteral("<none>")).toStdString();
+}
 
 bool logged(const LogSink& log, const QString& text)
 {
@@ -43,7 +51,7 @@ protected:
     void TearDown() override { qputenv("TMPDIR", m_oldTemp); }
 
     // A checker of running version 1.0 on glibc 2.36 talking to `server`.
-    std::unique_ptr<UpdateChecker> checker(UpdateServer& server)
+    std::unique_ptr<UpdateChecker> checker(const UpdateServer& server)
     {
         UpdateCheckerSetup setup {
             { server.serverAddress().toString(), server.serverPort() },
@@ -54,12 +62,15 @@ protected:
             { key.publicKeys, [](const QString&) { return true; }, {} },
             clock.scheduler(),
             [this](const QString& installed) { relaunched.append(installed); },
+            stallTimeout,
+            archiveLimit,
         };
         return std::make_unique<UpdateChecker>(
             [this] { return checkAutomatically; }, [this] { return installAutomatically; }, std::move(setup));
     }
     // The manifest served for a release at the server's own archive path.
-    QByteArray manifest(UpdateServer& server, const QString& version, const QString& sha256, const QString& extra = {})
+    QByteArray manifest(
+        const UpdateServer& server, const QString& version, const QString& sha256, const QString& extra = {})
     {
         return QStringLiteral(R"({"version":"%1","url":"https://%2/downloads/Brimcove.zip","sha256":"%3"%4})")
             .arg(version, server.origin(), sha256, extra)
@@ -101,6 +112,8 @@ protected:
     QString bundle;
     bool checkAutomatically = true;
     bool installAutomatically = false;
+    std::chrono::milliseconds stallTimeout = 60s;
+    qint64 archiveLimit = qint64(512) << 20;
     QStringList relaunched;
 
 private:
@@ -245,6 +258,65 @@ TEST_F(UpdateCheckerTest, AnAutomaticCheckInstallsOnlyWhenAllowed)
     EXPECT_EQ(relaunched, QStringList { bundle });
     EXPECT_EQ(program(), "new\n");
     EXPECT_TRUE(logged(log, "installed 2.0, relaunching"));
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
+}
+
+TEST_F(UpdateCheckerTest, ADownloadThatStallsOrIsTooLargeFailsAndTheCheckerIsIdleAgain)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    const QByteArray archivePath = "/downloads/Brimcove.zip";
+    using Sending = UpdateServer::Answer::Sending;
+    const struct {
+        const char* what;
+        UpdateServer::Answer answer;
+        std::chrono::milliseconds stall;
+        std::string phrase;
+    } cases[] = {
+        { "one byte, then nothing", { 200, "PK-and-no-more", {}, Sending::firstByte }, 500ms,
+            "Nothing more arrived from the update server." },
+        // Refused from its header: the stall would only end it after a minute.
+        { "a declared length above the cap",
+            { 200, {}, { { "Content-Length", QByteArray::number(archiveLimit + 1) } }, Sending::firstByte }, 60s,
+            "The download is larger than an update may be." },
+    };
+    archiveLimit = 64 * 1024;
+    for (const auto& c : cases) {
+        stallTimeout = c.stall;
+        auto updates = checker(server);
+        finish(*updates, [&] { updates->check(true); });
+        server.answer(archivePath, c.answer);
+        finish(*updates, [&] { updates->install(); });
+        EXPECT_EQ(text(updates->message()), "Brimcove 2.0 could not be installed (" + c.phrase + "). Try again later.")
+            << c.what;
+        EXPECT_FALSE(updates->busy()) << c.what;
+        EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" }) << c.what;
+        finish(*updates, [&] { updates->check(true); });
+        EXPECT_EQ(updates->message(), "Brimcove 2.0 is available.") << c.what;
+    }
+}
+
+TEST_F(UpdateCheckerTest, ADownloadWithoutEndStopsAtTheCapAndNeverOutrunsItsWrites)
+{
+    const QByteArray archivePath = "/downloads/Brimcove.zip";
+    ServerThread thread([&](UpdateServer& server) {
+        server.answer(archivePath, { 200, {}, {}, UpdateServer::Answer::Sending::endless });
+        server.answer(manifestPath, { 200, manifest(server, "2.0", digest), {} });
+    });
+    const UpdateServer& server = thread.server();
+    archiveLimit = qint64(64) << 20;
+    auto updates = checker(server);
+    finish(*updates, [&] { updates->check(true); });
+    QSignalSpy finished(updates.get(), &UpdateChecker::finished);
+    updates->install();
+    ASSERT_TRUE(runUntil([&] { return server.streamed() > (qint64(4) << 20); }));
+    // While this thread does nothing, only what the buffers on the way hold may arrive.
+    const qint64 before = server.streamed();
+    QThread::msleep(1000);
+    EXPECT_LT(server.streamed() - before, qint64(32) << 20);
+    ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(text(updates->message()),
+        "Brimcove 2.0 could not be installed (The download is larger than an update may be.). Try again later.");
     EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
 }
 
