@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -77,15 +78,19 @@ protected:
             .toUtf8();
     }
     // Serves a signed archive of `version` and the manifest that offers it.
-    void publish(UpdateServer& server, const QString& version)
+    // Answers the archive it serves.
+    QByteArray publish(UpdateServer& server, const QString& version, const QByteArray& program = "new\n")
     {
         const QString zip = path("release.zip");
-        UpdateFixture::makeSignedArchive(path("release"), zip, version, key, BundleInfo::brimcoveIdentifier(), "new\n");
+        QDir(path("release")).removeRecursively();
+        QFile::remove(zip);
+        UpdateFixture::makeSignedArchive(path("release"), zip, version, key, BundleInfo::brimcoveIdentifier(), program);
         QFile file(zip);
         file.open(QIODevice::ReadOnly);
         const QByteArray archive = file.readAll();
         server.answer("/downloads/Brimcove.zip", { 200, archive, {} });
         server.answer(manifestPath, { 200, manifest(server, version, Sha256::of(archive).toUpper()), {} });
+        return archive;
     }
     static void finish(UpdateChecker& updates, const std::function<void()>& start)
     {
@@ -318,6 +323,65 @@ TEST_F(UpdateCheckerTest, ADownloadWithoutEndStopsAtTheCapAndNeverOutrunsItsWrit
     EXPECT_EQ(text(updates->message()),
         "Brimcove 2.0 could not be installed (The download is larger than an update may be.). Try again later.");
     EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
+}
+
+TEST_F(UpdateCheckerTest, AnUpdateKilledAtAnyStepLeavesACopyThatRunsAndNothingStagedAfterTheNextStart)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    const QByteArray archive = publish(server, "2.0", "#!/bin/sh\necho 2.0\n");
+    const QString authority = path("authority.pem");
+    QFile pem(authority);
+    ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+    pem.write(certificates.authority.toPem());
+    pem.close();
+    const QString staging = AppInstaller::stagingFolder(bundle);
+    const struct {
+        const char* step;
+        const char* fileSystem;
+        const char* runs; // the version that runs after the next start
+    } cases[] = {
+        { "download", "exchange", "1.0" },
+        { "unpacked", "exchange", "1.0" },
+        { "staged", "exchange", "1.0" },
+        { "swapping", "exchange", "1.0" },
+        { "swapped", "exchange", "2.0" },
+        { "swapping", "noexchange", "1.0" },
+        { "swapped", "noexchange", "2.0" },
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.step) + " on " + c.fileSystem;
+        QDir(path("Applications")).removeRecursively();
+        UpdateFixture::makeBundle(bundle, "1.0", BundleInfo::brimcoveIdentifier(), "#!/bin/sh\necho 1.0\n");
+        const bool downloading = c.step == std::string("download");
+        server.answer("/downloads/Brimcove.zip",
+            { 200, archive, {},
+                downloading ? UpdateServer::Answer::Sending::firstByte : UpdateServer::Answer::Sending::whole });
+
+        QProcess running;
+        running.start(QStringLiteral(UPDATE_KILL_HELPER),
+            { "update", server.serverAddress().toString(), QString::number(server.serverPort()), authority, bundle,
+                QString::fromLatin1(key.publicKeys.publicKeys.first().toBase64()), c.step, c.fileSystem });
+        if (downloading) {
+            // The archive's request is answered with one byte, and the download waits for more.
+            ASSERT_TRUE(runUntil([&] {
+                return !server.requests().isEmpty() && server.requests().last().path == "/downloads/Brimcove.zip";
+            })) << what;
+            running.kill();
+        }
+        ASSERT_TRUE(runUntil([&] { return running.state() == QProcess::NotRunning; })) << what;
+        EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << what;
+
+        QProcess start;
+        start.start(QStringLiteral(UPDATE_KILL_HELPER), { "start", bundle });
+        ASSERT_TRUE(start.waitForFinished(10000)) << what;
+        EXPECT_EQ(start.exitCode(), 0) << what;
+        QProcess copy;
+        copy.start(AppInstaller::executableOf(bundle), {});
+        ASSERT_TRUE(copy.waitForFinished(10000)) << what;
+        EXPECT_EQ(copy.readAllStandardOutput().trimmed(), c.runs) << what;
+        EXPECT_EQ(BundleInfo::read(bundle)->shortVersion, c.runs) << what;
+        EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" }) << what;
+    }
 }
 
 TEST_F(UpdateCheckerTest, ACopyOutsideABundleCannotBeReplaced)
