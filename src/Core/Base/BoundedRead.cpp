@@ -30,9 +30,7 @@ namespace
                     return std::unexpected(EFBIG);
                 bytes.resize(qsizetype(std::min(qint64(filled) * 2, limit + 1)));
             }
-            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readSome(fd, bytes.data() + filled, size_t(bytes.size() - filled));
             if (n < 0)
                 return std::unexpected(errno);
             if (n == 0)

@@ -40,9 +40,7 @@ std::expected<QByteArray, int> Sha256::Reader::ofDescriptor(int fd)
 {
     EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr);
     for (;;) {
-        const ssize_t n = ::read(fd, m_buffer.get(), bufferSize);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readSome(fd, m_buffer.get(), bufferSize);
         if (n < 0)
             return std::unexpected(errno);
         if (n == 0)
