@@ -101,7 +101,7 @@ QString UpdateChecker::currentVersion()
 void UpdateChecker::start()
 {
     if (m_setup.bundle)
-        AppInstaller::recover(*m_setup.bundle, m_setup.installer);
+        AppInstaller::recover(*m_setup.bundle);
     m_timer = m_setup.scheduler.schedule(24h, [this] { daily(); });
     m_firstCheck = m_setup.scheduler.schedule(20s, [this] {
         if (m_checkAutomatically())

@@ -58,9 +58,8 @@ public:
         Reader checkAutomatically, Reader installAutomatically, UpdateCheckerSetup setup, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
-    // Removes what an interrupted update left beside the bundle (putting back a bundle that a
-    // swap cut short had moved aside), then schedules the daily check and the first automatic
-    // check 20 seconds from now.
+    // Removes what an interrupted update left beside the bundle, then schedules the daily check
+    // and the first automatic check 20 seconds from now.
     void start();
     // Each ends by emitting finished(); one started while busy returns at once.
     void check(bool userInitiated);

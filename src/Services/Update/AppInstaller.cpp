@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -74,8 +75,6 @@ QString shortUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8);
 }
 
-const QString previousPrefix = QStringLiteral(".Brimcove-previous-");
-
 // Moves `from` to `to`, where nothing may stand: refused atomically when something does, and
 // where the file system takes no rename flags (NFS answers EINVAL), a plain rename once `to` is
 // found absent; the names are our own, in the bundle's folder or our staging folder.
@@ -99,10 +98,10 @@ PlatformError swapError(int error)
 }
 
 // Puts `staged` in place of `target` and answers where the previous bundle now lies. The two
-// are exchanged in one step where the file system can; elsewhere the previous bundle goes
-// aside into the staging folder first, under a name the start-up recovery knows, and the new
-// one then takes its place, so that at every instant a bundle stands at `target` or the
-// previous one can be put back.
+// are exchanged in one step where the file system can. Elsewhere the previous bundle goes aside
+// into the staging folder and the new one then takes its place; for the instant between the
+// two steps a small watcher stands by that puts the previous bundle back should this process
+// end there, so that a bundle always stands at `target` or is put back at once.
 std::expected<QString, PlatformError> swap(
     const QString& staged, const QString& target, const QString& staging, const AppInstaller::Environment& environment)
 {
@@ -113,15 +112,25 @@ std::expected<QString, PlatformError> swap(
         return staged;
     if (exchanged != EINVAL && exchanged != ENOSYS)
         return std::unexpected(swapError(exchanged));
-    const QString aside = staging + QLatin1Char('/') + previousPrefix + shortUuid() + QStringLiteral(".app");
+    const QString aside = staging + QStringLiteral("/.Brimcove-previous-") + shortUuid() + QStringLiteral(".app");
     const QByteArray asideName = QFile::encodeName(aside);
+    qint64 watcher = 0;
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), AppInstaller::putBackScript(QCoreApplication::applicationPid()), target, aside },
+            {}, &watcher))
+        qCWarning(lcUpdate, "nothing watches over the swap");
+    const auto done = [watcher](std::expected<QString, PlatformError> result) {
+        if (watcher > 0)
+            ::kill(pid_t(watcher), SIGTERM);
+        return result;
+    };
     if (const int error = moveNew(environment, to, asideName); error != 0)
-        return std::unexpected(swapError(error));
+        return done(std::unexpected(swapError(error)));
     if (const int error = moveNew(environment, from, to); error != 0) {
         moveNew(environment, asideName, to);
-        return std::unexpected(swapError(error));
+        return done(std::unexpected(swapError(error)));
     }
-    return aside;
+    return done(aside);
 }
 
 } // namespace
@@ -201,23 +210,11 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
     return target;
 }
 
-void AppInstaller::recover(const QString& target, const Environment& environment)
+void AppInstaller::recover(const QString& target)
 {
     const QString staging = stagingFolder(target);
     if (!isRealFolder(staging))
         return; // nothing was left, or what stands there is not ours
-    struct stat status {
-    };
-    if (::lstat(QFile::encodeName(target).constData(), &status) != 0 && errno == ENOENT) {
-        const QStringList aside = QDir(staging).entryList(
-            { previousPrefix + QLatin1Char('*') }, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-        if (!aside.isEmpty()
-            && moveNew(environment, QFile::encodeName(staging + QLatin1Char('/') + aside.first()),
-                   QFile::encodeName(target))
-                == 0)
-            qCWarning(
-                lcUpdate, "put back %s, which an interrupted update had moved aside", logText(target).constData());
-    }
     BundleTree::remove(staging);
     qCWarning(lcUpdate, "removed what an interrupted update left in %s", logText(staging).constData());
 }
@@ -266,6 +263,14 @@ QString AppInstaller::relaunchScript(qint64 pid)
     // The path arrives as $0, never inside the script text.
     return QStringLiteral("while /bin/kill -0 %1 2>/dev/null; do /bin/sleep 0.2; done; "
                           "exec /usr/bin/setsid \"$0\" </dev/null >/dev/null 2>&1")
+        .arg(pid);
+}
+
+QString AppInstaller::putBackScript(qint64 pid)
+{
+    // The paths arrive as $0 and $1, never inside the script text.
+    return QStringLiteral("while /bin/kill -0 %1 2>/dev/null; do /bin/sleep 0.2; done; "
+                          "[ -e \"$0\" ] || [ -h \"$0\" ] || exec /bin/mv -T -- \"$1\" \"$0\"")
         .arg(pid);
 }
 

@@ -63,10 +63,9 @@ std::expected<QString, Error> prepare(const QString& target, const Environment& 
 std::expected<QString, Error> install(
     const QString& zip, const QString& version, const QString& target, const Environment& environment);
 
-// At start-up, for the bundle `target` this program runs from: when nothing stands at `target`
-// and an interrupted swap left the previous bundle in the staging folder, puts it back; then
-// removes the staging folder with everything in it. Touches nothing else.
-void recover(const QString& target, const Environment& environment);
+// At start-up, for the bundle `target` this program runs from: removes its staging folder with
+// whatever an interrupted update left there. Touches nothing else.
+void recover(const QString& target);
 
 // The phrase the update message gives for an error; `host` names the update server.
 QString describe(const Error& error, const QString& host);
@@ -75,6 +74,9 @@ QString caseName(Failure failure);
 
 // The script that waits until process `pid` has gone and then starts "$0".
 QString relaunchScript(qint64 pid);
+// The script that waits until process `pid` has gone and then, when nothing stands at "$0",
+// moves "$1" there: the previous bundle, should the process end between the two steps of a swap.
+QString putBackScript(qint64 pid);
 // Starts the installed bundle's program once this process has ended, then asks the
 // application to quit through `terminate`. Main thread.
 void relaunch(const QString& installed, const std::function<void()>& terminate);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -370,6 +371,9 @@ TEST_F(UpdateCheckerTest, AnUpdateKilledAtAnyStepLeavesACopyThatRunsAndNothingSt
         }
         ASSERT_TRUE(runUntil([&] { return running.state() == QProcess::NotRunning; })) << what;
         EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << what;
+        // Between the two steps of a swap, a watcher puts the previous bundle back once the
+        // process has gone; everywhere else a bundle stands at its path all along.
+        ASSERT_TRUE(runUntil([&] { return QFileInfo(bundle).isDir(); })) << what;
 
         QProcess start;
         start.start(QStringLiteral(UPDATE_KILL_HELPER), { "start", bundle });

@@ -251,16 +251,14 @@ TEST_F(AppInstallerTest, AtEveryStepOfTheSwapABundleStandsAtItsPathOrWaitsAsideT
     }
 }
 
-TEST_F(AppInstallerTest, TheNextStartPutsBackWhatASwapLeftAsideAndRemovesEverythingStaged)
+TEST_F(AppInstallerTest, TheNextStartRemovesEverythingStagedAndNothingElse)
 {
     const QString staging = AppInstaller::stagingFolder(target);
-    const QString aside = staging + "/.Brimcove-previous-0A1B2C3D.app";
-    // A swap without exchange cut short between its two steps, with the rest of an update.
-    QDir().mkpath(staging);
-    ASSERT_TRUE(QDir().rename(target, aside));
+    // What updates cut short at their different steps leave.
     UpdateFixture::makeBundle(staging + "/.Brimcove-2.0-11223344.app", "2.0");
+    UpdateFixture::makeBundle(staging + "/.Brimcove-previous-0A1B2C3D.app", "1.0");
     TreeBuilder(staging).file("download-Ab12Cd.zip", "zip").file("brimcove-update-X/Brimcove.app/Contents/a", "a");
-    // Deeper than any path the system can name, as an older version could leave it.
+    // Deeper than any path the system can name.
     {
         int folder = ::open(QFile::encodeName(staging).constData(), O_RDONLY | O_DIRECTORY);
         for (int i = 0; i < 3000 && folder >= 0; ++i) {
@@ -275,14 +273,14 @@ TEST_F(AppInstallerTest, TheNextStartPutsBackWhatASwapLeftAsideAndRemovesEveryth
     }
     TreeBuilder(path("Applications")).file("Other.app/Contents/Info.json", "{}").file(".Brimcove-1.0-99.app/x", "");
 
-    AppInstaller::recover(target, environment);
+    AppInstaller::recover(target);
     EXPECT_EQ(program(), "old\n");
     EXPECT_EQ(leftovers(), (QStringList { ".Brimcove-1.0-99.app", "Brimcove.app", "Other.app" }));
 
     // What stands at the staging name but is not a folder of ours stays, and so does where it leads.
     TreeBuilder(path("elsewhere")).file("keep", "k");
     ASSERT_TRUE(QFile::link(path("elsewhere"), staging));
-    AppInstaller::recover(target, environment);
+    AppInstaller::recover(target);
     EXPECT_TRUE(QFileInfo(staging).isSymLink());
     EXPECT_TRUE(QFile::exists(path("elsewhere/keep")));
 }
