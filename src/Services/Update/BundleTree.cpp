@@ -272,7 +272,7 @@ bool BundleTree::leadsInside(int root, const QByteArray& path)
         struct stat status {
         };
         if (::fstatat(root, at.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return true; // nothing there: the way leads nowhere outside
+            return errno == ENOENT || errno == ENOTDIR; // nothing there: the way leads nowhere outside
         if (!S_ISLNK(status.st_mode)) {
             reached.push_back(step);
             continue;
