@@ -365,21 +365,6 @@ protected:
         })) << "the tray never took its selection";
     }
 
-    // Where `window` is on the screen, wherever it lies in the tree.
-    QRect frameOf(xcb_window_t window)
-    {
-        xcb_connection_t* c = client().get();
-        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        auto* place
-            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, client().root(), 0, 0), nullptr);
-        QRect frame;
-        if (geometry && place)
-            frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
-        std::free(geometry);
-        std::free(place);
-        return frame;
-    }
-
     // The status icon of process `pid`: a small window of its that the tray holds.
     std::optional<QRect> trayIconOf(qint64 pid)
     {
@@ -393,7 +378,7 @@ protected:
             for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
                 const xcb_window_t child = children[i];
                 const std::vector<uint32_t> owner = values(child, "_NET_WM_PID");
-                const QRect frame = frameOf(child);
+                const QRect frame = client().frame(child);
                 if (parent != client().root() && owner.size() == 1 && owner.front() == pid && client().isViewable(child)
                     && frame.width() <= 64 && frame.height() <= 64)
                     found = frame;
@@ -415,7 +400,7 @@ protected:
             auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
             const bool popup = attributes && attributes->override_redirect;
             std::free(attributes);
-            if (const QRect frame = frameOf(window); popup && frame.width() == 340)
+            if (const QRect frame = client().frame(window); popup && frame.width() == 340)
                 return frame;
         }
         return std::nullopt;
