@@ -303,10 +303,12 @@ protected:
     // A round trip through the program's main loop: whatever it had queued before has run.
     bool settled()
     {
+        // The bus library answers a look at the program's object on its main thread, and the look
+        // changes nothing.
         QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
         const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("global.vantro.brimcove"),
-            QStringLiteral("/global/vantro/brimcove"), QStringLiteral("global.vantro.brimcove.Shell"),
-            QStringLiteral("ShowPanel")));
+            QStringLiteral("/global/vantro/brimcove"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+            QStringLiteral("Introspect")));
         return reply.type() == QDBusMessage::ReplyMessage;
     }
 
