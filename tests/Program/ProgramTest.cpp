@@ -1010,13 +1010,17 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     client().moveTo(place.left() + 200, place.top() + 20);
     client().button(true, 3);
     client().button(false, 3);
-    // The window manager frames the panels; a popup menu stands on the root by itself.
-    ASSERT_TRUE(runUntil([&] { return !windowsOf(program->processId()).isEmpty(); })) << "no fold menu";
-    ASSERT_TRUE(settled());
+    // The window manager frames the panels; a popup menu stands on the root by itself, and takes
+    // the keyboard.
+    ASSERT_TRUE(runUntil([&] {
+        return !windowsOf(program->processId()).isEmpty() && client().keyboardGrabbedElsewhere();
+    })) << "no fold menu";
     for (const uint32_t key : { downKey, downKey, returnKey }) {
         client().key(key, true);
         client().key(key, false);
     }
+    // The menu closed, its command ran: the name is in a field.
+    ASSERT_TRUE(runUntil([&] { return !client().keyboardGrabbedElsewhere(); }));
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("receipts"));
     xcb_window_t receipts = XCB_NONE;

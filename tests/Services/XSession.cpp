@@ -154,6 +154,18 @@ int XClient::grabKey(uint32_t keysym, uint16_t modifiers)
     return code;
 }
 
+bool XClient::keyboardGrabbedElsewhere()
+{
+    auto* reply = xcb_grab_keyboard_reply(
+        m_c, xcb_grab_keyboard(m_c, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
+    std::free(reply);
+    sync();
+    return elsewhere;
+}
+
 void XClient::sync()
 {
     std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));

@@ -53,6 +53,9 @@ public:
     void click(int x, int y, int count);
     // The error code of grabbing `keysym` with `modifiers` on the root, 0 on success.
     int grabKey(uint32_t keysym, uint16_t modifiers);
+    // Whether another client holds the keyboard grabbed (an open menu does), found by trying to
+    // grab it for a moment.
+    bool keyboardGrabbedElsewhere();
     // Returns once the server has handled everything sent so far.
     void sync();
 
