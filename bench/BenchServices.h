@@ -4,6 +4,7 @@
 #include "App/DesktopServices.h"
 #include "Base/PreferencesDomain.h"
 #include "Desktop/IconVisibility.h"
+#include "Main/RealEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ struct ModelHome {
         useHome(root.path());
         makeFolds(root.path(), folds, items);
         domain = std::make_unique<PreferencesDomain>(root.path() + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
+        AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
         model = std::move(*AppModel::make(std::move(environment), inert(), icons(*domain), widgets(*domain)));
     }

@@ -60,7 +60,7 @@ struct Fixture {
         BenchServices::useHome(home);
 
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
+        AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
         DesktopServices services = BenchServices::inert();
         services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {

@@ -7,20 +7,17 @@
 #include "App/ProblemText.h"
 #include "App/SettingsStore.h"
 #include "Base/Log.h"
-#include "Base/PreferencesDomain.h"
 #include "Base/Quoted.h"
 #include "Base/Words.h"
 #include "Folds/FoldIdentity.h"
 #include "Folds/FoldStore.h"
 #include "Folds/NameRules.h"
 #include "Folds/PortalList.h"
-#include "Services/SystemTrash.h"
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReport.h"
 #include "Tidy/TidyPlanner.h"
 #include "Tidy/WatchEvents.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -52,17 +49,6 @@ QString parentPath(const QUrl& url)
 }
 
 } // namespace
-
-AppModel::Environment AppModel::Environment::live()
-{
-    const QString executable = QCoreApplication::applicationFilePath();
-    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, SystemTrash::moveToTrash,
-        FolderProbes::open,
-        [] {
-            return PreferencesDomain::shared(QStringLiteral("com.apple.screencapture")).string(QStringLiteral("name"));
-        },
-        FileOps::realPath(QUrl::fromLocalFile(executable)).value_or(executable) };
-}
 
 std::expected<std::unique_ptr<AppModel>, PlatformError> AppModel::make(
     Environment environment, DesktopServices services, IconVisibility icons, IconVisibility widgets)

@@ -68,10 +68,6 @@ public:
         ScreenshotNameSource screenshotName; // the screenshot tool's name prefix, for the standard rules
         // The real path of the running executable: an installed copy offers launch at login once.
         QString executable;
-
-        // The user's own settings domain, the system clock, the exclusive rename, the
-        // desktop's trash, opendir, the screenshot tool's preferences domain and this process.
-        static Environment live();
     };
 
     // This application's identifier, as the frontmost-application service reports it.
