@@ -47,12 +47,6 @@ class FoldPanelController : public QObject
 public:
     using Layouts = QMap<QString, FoldLayout>;
 
-    static constexpr double headerHeight = 40;
-    static constexpr double minimumWidth = 200;
-    static constexpr double minimumExpandedHeight = 140;
-    static constexpr double cascadeStep = 28;
-    static constexpr double cascadeInset = 40;
-    static constexpr Rect defaultFrame { 0, 0, 340, 260 };
     static constexpr std::chrono::milliseconds snapPoll { 50 };
     // How long a snap waits after the release for the window's new place to be reported.
     static constexpr int settlePolls = 20;
