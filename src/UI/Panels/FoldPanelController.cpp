@@ -11,7 +11,6 @@
 #include "UI/FoldView/FoldBrowser.h"
 #include "UI/FoldView/FoldView.h"
 #include "UI/Panels/FoldPanel.h"
-#include "UI/Panels/PreviewPanel.h"
 
 #include <QSet>
 #include <QSizeF>
@@ -26,7 +25,6 @@ FoldPanelServices FoldPanelServices::live()
     FoldPanelServices services;
     services.open = &DesktopHandoff::open;
     services.reveal.openFolder = &DesktopHandoff::open;
-    services.preview = PreviewPanel::port();
     return services;
 }
 

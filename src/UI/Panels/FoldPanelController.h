@@ -31,7 +31,7 @@ struct FoldPanelServices {
     // Opens the desktop's file-access settings; false when there are none to open.
     std::function<bool()> openPrivacySettings = [] { return false; };
 
-    // The desktop's opener and file manager, and the shared preview window.
+    // The desktop's opener and file manager. The preview is its owner's to give.
     static FoldPanelServices live();
 };
 

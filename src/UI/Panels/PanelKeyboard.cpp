@@ -12,14 +12,12 @@
 using KeyboardHandOver::KeyWindow;
 using KeyboardHandOver::Outcome;
 
-PanelKeyboard::Preview PanelKeyboard::Preview::shared()
+PanelKeyboard::Preview PanelKeyboard::Preview::of(PreviewPanel* preview)
 {
+    const QPointer<PreviewPanel> shared(preview);
     return {
-        .isVisible = [] { return PreviewPanel::exists() && PreviewPanel::shared()->isVisible(); },
-        .isPreview =
-            [](const QWindow* window) {
-                return window && PreviewPanel::exists() && PreviewPanel::shared()->windowHandle() == window;
-            },
+        .isVisible = [shared] { return shared && shared->isVisible(); },
+        .isPreview = [shared](const QWindow* window) { return window && shared && shared->windowHandle() == window; },
     };
 }
 

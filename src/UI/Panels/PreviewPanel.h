@@ -24,12 +24,12 @@ class PreviewPanel : public QWidget
     Q_OBJECT
 
 public:
-    // Made on first use, on the window system given before (the X11 one by default).
-    static PreviewPanel* shared();
-    static bool exists();
-    static void useWindowSystem(WindowSystem windows);
-    // The shared preview as the fold panels use it; asks make it only where the panels would.
-    static PreviewPort port();
+    // One for the whole application, made with the fold panels by whoever owns them, and
+    // deleted after them.
+    explicit PreviewPanel(WindowSystem windows, QWidget* parent = nullptr);
+
+    // This preview as the fold panels use it; once it is gone, every ask does nothing.
+    PreviewPort port();
 
     void setSource(PreviewSource source);
     void clearSource(const void* owner);
@@ -55,7 +55,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    explicit PreviewPanel(WindowSystem windows);
     void showCurrent();
     void showCard(const struct PreviewContent& content);
     void endControl();
