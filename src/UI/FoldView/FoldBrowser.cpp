@@ -33,7 +33,7 @@ void paintSymbol(const QString& name, QPainter& painter, const QRectF& rect, con
 } // namespace
 
 FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state, FoldActions actions,
-    LaunchQueue& launches, FileManagerReveal reveal)
+    LaunchQueue& launches, FileManagerReveal reveal, QThreadPool& thumbnailThreads)
     : QWidget(view.browserHost())
     , m_view(view)
     , m_model(model)
@@ -58,7 +58,7 @@ FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state
     areaActions.copy = [this](const QList<QUrl>& urls) { m_commands.copy(urls); };
     areaActions.selectionChanged = [this] { m_actions.selectionChanged(); };
     areaActions.keyPressed = [this](QKeyEvent* event) { return m_commands.keyPressed(*event, m_area->columns()); };
-    m_area = new ItemArea(state, std::move(areaActions), this);
+    m_area = new ItemArea(state, std::move(areaActions), thumbnailThreads, this);
     // The panel's resize grip lies over the area's bottom-right corner; the scroll bar's arrow
     // must not lie under it.
     m_area->keepCornerClear(ResizeGrip::footprint);

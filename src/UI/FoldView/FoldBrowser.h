@@ -15,6 +15,7 @@ class FoldMenuButton;
 class FoldView;
 class ItemArea;
 class SearchBar;
+class QThreadPool;
 
 // The item browser of a fold view: the search bar row above the item area, the rename field
 // over an item's name, the item and fold menus, and the keys of both, all acting through the
@@ -25,8 +26,9 @@ class FoldBrowser : public QWidget
     Q_OBJECT
 
 public:
+    // `thumbnailThreads` is the pool the program's panels make their thumbnails on.
     FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state, FoldActions actions, LaunchQueue& launches,
-        FileManagerReveal reveal);
+        FileManagerReveal reveal, QThreadPool& thumbnailThreads);
     ~FoldBrowser() override;
 
     FoldCommands& commands() { return m_commands; }

@@ -10,6 +10,7 @@
 #include "UI/FoldView/DesktopHandoff.h"
 #include "UI/FoldView/FoldBrowser.h"
 #include "UI/FoldView/FoldView.h"
+#include "UI/FoldView/ThumbnailGenerator.h"
 #include "UI/Panels/FoldPanel.h"
 
 #include <QSet>
@@ -41,6 +42,7 @@ FoldPanelController::FoldPanelController(
           .increaseContrast = false,
           .reduceMotion = m_windows.reduceMotion(),
       })
+    , m_thumbnailThreads(ThumbnailGenerator::makePool())
 {
     m_windows.onScreensChanged(this, [this] { screensChanged(); });
 }
@@ -205,7 +207,7 @@ FoldPanel* FoldPanelController::makePanel(const Fold& fold)
 
     auto* view = new FoldView(m_model, id, panel->state(), actions, m_display, m_scheduler);
     view->openPrivacySettings = m_services.openPrivacySettings;
-    new FoldBrowser(*view, m_model, panel->state(), actions, m_launches, m_services.reveal);
+    new FoldBrowser(*view, m_model, panel->state(), actions, m_launches, m_services.reveal, *m_thumbnailThreads);
     view->sync();
     panel->setContent(view);
     applyLimits(*panel, collapsed);

@@ -17,10 +17,12 @@
 #include <unordered_map>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppModel;
 class FoldPanel;
+class QThreadPool;
 
 // What the fold views of the panels reach of the desktop. One set serves every panel: opening
 // files goes through one queue for the whole application.
@@ -152,6 +154,8 @@ private:
     FoldPanelServices m_services;
     LaunchQueue m_launches;
     DisplayAccessibility m_display;
+    // The threads every panel makes its thumbnails on.
+    std::unique_ptr<QThreadPool> m_thumbnailThreads;
     std::unordered_map<QString, Entry> m_panels;
     // Panels closed while a drag out of them ran: destroyed once it ends.
     QList<QPointer<FoldPanel>> m_closing;

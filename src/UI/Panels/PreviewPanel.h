@@ -71,7 +71,8 @@ private:
     QPlainTextEdit* m_text;
     QLabel* m_cardIcon;
     QLabel* m_cardFacts;
-    // Draws pictures and first pages off the main thread; the drawing under way, if any.
-    ThumbnailGenerator m_pictures { 1 };
+    // Draws pictures and first pages off the main thread, one at a time; the drawing under way, if any.
+    std::unique_ptr<QThreadPool> m_picturesThread = ThumbnailGenerator::makePool(1);
+    ThumbnailGenerator m_pictures { *m_picturesThread };
     ThumbnailGenerator::Cancel m_drawing;
 };
