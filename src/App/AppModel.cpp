@@ -161,6 +161,21 @@ void AppModel::assignFoldProblems(QMap<QString, QString> problems)
         Q_EMIT foldProblemsChanged();
 }
 
+void AppModel::assignItems(QMap<QString, QList<FoldItem>> items)
+{
+    QSet<QString> changed;
+    // Lists read again from an unchanged folder compare equal; kept ones share their data.
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        if (const auto old = m_items.constFind(it.key()); old == m_items.cend() || *old != *it)
+            changed.insert(it.key());
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (!items.contains(it.key()))
+            changed.insert(it.key());
+    m_items = std::move(items);
+    if (!changed.isEmpty())
+        Q_EMIT itemsChanged(changed);
+}
+
 void AppModel::setSettingsOpen(bool open)
 {
     assign(m_settingsOpen, open, &AppModel::settingsOpenChanged);
@@ -211,14 +226,44 @@ void AppModel::refresh()
     refreshReading(std::nullopt);
 }
 
+QSet<QString> AppModel::expectOwnChanges(const QList<QUrl>& gone, const QList<QUrl>& arrived)
+{
+    // As the watcher names them: under the real path of their folder, found once per folder.
+    QHash<QString, QString> realFolders;
+    const auto reported = [&](const QList<QUrl>& urls) {
+        QStringList paths;
+        for (const QUrl& url : urls) {
+            const QString folder = parentPath(url);
+            auto real = realFolders.constFind(folder);
+            if (real == realFolders.cend())
+                real = realFolders.insert(folder, listedPath(QUrl::fromLocalFile(folder)));
+            paths.append(*real + QLatin1Char('/') + fileName(url));
+        }
+        return paths;
+    };
+    m_echoes.expect(reported(gone), reported(arrived), m_environment.scheduler.now());
+    QSet<QString> folders;
+    for (const QString& real : std::as_const(realFolders))
+        folders.insert(WatchEvents::canonical(real));
+    return folders;
+}
+
+QSet<QString> AppModel::expectOwnMoves(const MoveReport& report)
+{
+    QList<QUrl> from;
+    QList<QUrl> to;
+    for (const MoveReport::Moved& moved : report.moved) {
+        from.append(moved.from);
+        to.append(moved.to);
+    }
+    return expectOwnChanges(from, to);
+}
+
 void AppModel::refreshAfter(const MoveReport& moves)
 {
-    // Only the folders the files left and entered changed; the watch reports them later too.
-    QSet<QString> folders;
-    for (const MoveReport::Moved& moved : moves.moved)
-        for (const QUrl& end : { moved.from, moved.to })
-            folders.insert(WatchEvents::canonical(listedPath(QUrl::fromLocalFile(parentPath(end)))));
-    refreshReading(folders);
+    // Only the folders the files left and entered changed; the watcher's report of these very
+    // moves is expected, and reads nothing again.
+    refreshReading(expectOwnMoves(moves));
 }
 
 void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders)
@@ -325,7 +370,7 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     assign(m_portalStates, std::move(states), &AppModel::portalStatesChanged);
     assign(m_misplacedPortals, std::move(misplaced), &AppModel::misplacedPortalsChanged);
     assign(m_folds, diskFolds + portalFolds, &AppModel::foldsChanged);
-    assign(m_items, std::move(items), &AppModel::itemsChanged);
+    assignItems(std::move(items));
 
     watchListedFolders(diskFolds, portalFolds);
 
@@ -503,6 +548,7 @@ std::optional<QUrl> AppModel::renameItem(QUrl item, Fold fold, const QString& ty
         showMessage(quoted(fileName(item)) + QStringLiteral(" Was Not Renamed"), renamed.error().description());
         return std::nullopt;
     }
+    expectOwnChanges({ item }, { *renamed });
     refresh();
     return *renamed;
 }
@@ -517,6 +563,10 @@ void AppModel::trash(QList<QUrl> items, Fold fold)
             showMessage(QStringLiteral("The Items Were Not Moved to the Trash"), skipped.error().description());
             return;
         }
+        QList<QUrl> gone = items;
+        for (const MoveReport::Skipped& left : *skipped)
+            gone.removeAll(left.url);
+        expectOwnChanges(gone, {});
         refresh();
         if (!skipped->isEmpty())
             showMessage(QStringLiteral("Some Items Were Not Moved to the Trash"), skippedList({ {}, *skipped, {} }));
@@ -597,6 +647,7 @@ void AppModel::emptyAndTrash(Fold fold)
         showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), report.error().description());
         return;
     }
+    expectOwnMoves(*report);
     const auto left = FoldStore::everyVisibleEntry(fold.url);
     if (report->skipped.isEmpty() && (!left || left->isEmpty())) {
         trashFoldReporting(fold);
@@ -625,6 +676,7 @@ void AppModel::drop(const QList<QUrl>& urls, Fold fold)
         showMessage(QStringLiteral("The Items Were Not Moved"), report.error().description());
         return;
     }
+    expectOwnMoves(*report);
     refresh();
     if (!report->skipped.isEmpty())
         showMessage(QStringLiteral("Some Items Need Attention"), skippedList(*report));

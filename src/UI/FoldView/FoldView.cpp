@@ -118,9 +118,14 @@ FoldView::FoldView(AppModel& model, QString foldId, FoldBrowseState& state, Fold
     setFieldWidget(Field::name, m_header->renameField());
     setFieldWidget(Field::notice, m_notice);
 
-    for (auto changed : { &AppModel::foldsChanged, &AppModel::itemsChanged, &AppModel::portalStatesChanged,
-             &AppModel::misplacedPortalsChanged, &AppModel::foldProblemsChanged, &AppModel::foldsRaisedChanged })
+    for (auto changed : { &AppModel::foldsChanged, &AppModel::portalStatesChanged, &AppModel::misplacedPortalsChanged,
+             &AppModel::foldProblemsChanged, &AppModel::foldsRaisedChanged })
         connect(&m_model, changed, this, &FoldView::sync);
+    // Other folds' items are none of this panel's business.
+    connect(&m_model, &AppModel::itemsChanged, this, [this](const QSet<QString>& foldIds) {
+        if (foldIds.contains(m_foldId))
+            sync();
+    });
     connect(&m_model.settings(), &SettingsStore::layoutsChanged, this, &FoldView::sync);
     connect(&m_model, &AppModel::focusRequestChanged, this, [this] {
         if (isVisible())
