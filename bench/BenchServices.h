@@ -77,20 +77,37 @@ inline void makeFolds(const QString& home, int count, int items)
 }
 
 // A temporary home with `folds` folds of `items` notes each, and the model over it with its
-// desktop services inert, made but not started.
+// desktop services inert, made but not started. With `watching`, its watcher covers every folder
+// it is asked to and `changed` reports as the watcher would, so that a report re-reads only the
+// folders it names.
 struct ModelHome {
     QTemporaryDir root;
     std::unique_ptr<PreferencesDomain> domain;
+    QList<QUrl> watched;
+    DesktopWatcherPort::OnChange changed;
     std::unique_ptr<AppModel> model;
 
-    ModelHome(int folds, int items)
+    ModelHome(int folds, int items, bool watching = false)
     {
         useHome(root.path());
         makeFolds(root.path(), folds, items);
         domain = std::make_unique<PreferencesDomain>(root.path() + QStringLiteral("/.config/brimcove/bench.json"));
         AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
-        model = std::move(*AppModel::make(std::move(environment), inert(), icons(*domain), widgets(*domain)));
+        DesktopServices services = inert();
+        if (watching)
+            services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {
+                changed = std::move(onChange);
+                return DesktopWatcherPort {
+                    [this](const QList<QUrl>& wanted) {
+                        watched = wanted;
+                        return true;
+                    },
+                    [this] { return watched; },
+                };
+            };
+        model
+            = std::move(*AppModel::make(std::move(environment), std::move(services), icons(*domain), widgets(*domain)));
     }
 };
 
