@@ -302,9 +302,23 @@ void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders
 
 void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
 {
-    const QList<Fold> diskFolds = m_foldStore->folds();
+    QMap<QString, quint64> identities;
+    const QList<Fold> diskFolds = m_foldStore->folds(&identities);
     if (!m_foldsRootProblem)
-        carryLayoutsAcrossRenames(diskFolds);
+        carryLayoutsAcrossRenames(identities);
+
+    // Each listed folder's real path, found once for the listing and the watch. A fold is a
+    // folder of the folds root itself, never a link, so its real path follows from the root's.
+    QHash<QUrl, QString> realPaths;
+    const QString realRoot = listedPath(m_paths.foldsRoot());
+    for (const Fold& fold : diskFolds)
+        realPaths.insert(fold.url, realRoot + QLatin1Char('/') + fold.name);
+    const auto realOf = [&](const QUrl& folder) {
+        auto found = realPaths.constFind(folder);
+        if (found == realPaths.cend())
+            found = realPaths.insert(folder, listedPath(folder));
+        return *found;
+    };
 
     // Kinds described in another language are read afresh.
     const bool reuse = changedFolders && m_listings->locale == QLocale();
@@ -313,7 +327,7 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     // A folder's listing: the kept one unless the batch named the folder, else read now. Nothing
     // when the folder cannot be listed.
     const auto list = [&](const QUrl& folder) -> std::optional<Listings::Listing> {
-        const QString real = listedPath(folder);
+        const QString real = realOf(folder);
         if (reuse) {
             const auto kept = previous.constFind(folder);
             if (kept != previous.cend() && kept->realPath == real
@@ -372,7 +386,7 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     assign(m_folds, diskFolds + portalFolds, &AppModel::foldsChanged);
     assignItems(std::move(items));
 
-    watchListedFolders(diskFolds, portalFolds);
+    watchListedFolders(diskFolds, portalFolds, realOf);
 
     QSet<QUrl> watched;
     if (m_watcher)
@@ -384,7 +398,8 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     m_listings->watched = std::move(watched);
 }
 
-void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals)
+void AppModel::watchListedFolders(
+    const QList<Fold>& diskFolds, const QList<Fold>& portals, const std::function<QString(const QUrl&)>& realOf)
 {
     // inotify does not reach into subfolders, so every listed folder is watched itself.
     QList<QUrl> folders { m_paths.desktop, m_paths.foldsRoot() };
@@ -393,7 +408,7 @@ void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold
 
     m_listedFolders.clear();
     for (const QUrl& folder : folders)
-        m_listedFolders.insert(listedPath(folder));
+        m_listedFolders.insert(realOf(folder));
 
     // Folders left out of the running watch are tried again at every refresh.
     if (!m_watcher || m_watcher->watched() == folders)
@@ -417,15 +432,8 @@ void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold
         Q_EMIT problemsChanged();
 }
 
-void AppModel::carryLayoutsAcrossRenames(const QList<Fold>& diskFolds)
+void AppModel::carryLayoutsAcrossRenames(const QMap<QString, quint64>& current)
 {
-    QMap<QString, quint64> current;
-    for (const Fold& fold : diskFolds) {
-        if (!FileOps::isLocal(fold.url) || current.contains(fold.id()))
-            continue;
-        if (const auto status = FileOps::info(fold.url))
-            current.insert(fold.id(), quint64(status->st_ino));
-    }
     const auto renames = FoldIdentity::renames(m_settings->foldIdentities(), current);
     for (auto it = renames.cbegin(); it != renames.cend(); ++it) {
         // A layout already stored under the new name wins; the old one stays where it is.

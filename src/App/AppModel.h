@@ -290,8 +290,11 @@ private:
     // concerned, in the canonical form of their real paths.
     QSet<QString> expectOwnChanges(const QList<QUrl>& gone, const QList<QUrl>& arrived);
     QSet<QString> expectOwnMoves(const MoveReport& report);
-    void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);
-    void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals);
+    // `current` maps each fold on disk to its folder's inode number, as the listing found it.
+    void carryLayoutsAcrossRenames(const QMap<QString, quint64>& current);
+    // `realOf` gives each folder's real path, else its plain path.
+    void watchListedFolders(
+        const QList<Fold>& diskFolds, const QList<Fold>& portals, const std::function<QString(const QUrl&)>& realOf);
     void filesChanged(const QStringList& paths, bool rescan);
 
     // Hands each change signal of a part on as the model's own.
