@@ -412,8 +412,18 @@ void FoldPanelController::focus(const QString& foldId)
     if (isCollapsed(foldId))
         toggleCollapse(foldId);
     p->orderFront();
-    p->makeKey();
-    m_model.setFocusRequest(foldId);
+    giveKeyboard(p);
+}
+
+void FoldPanelController::giveKeyboard(FoldPanel* p, uint32_t time)
+{
+    const QString id = foldIdOf(p);
+    if (id.isEmpty())
+        return;
+    // Heard before the window manager can answer: the keyboard is on its way from here on.
+    Q_EMIT keyboardGiven(p);
+    p->makeKey(time);
+    m_model.setFocusRequest(id);
 }
 
 void FoldPanelController::toggleCollapse(const QString& foldId)
@@ -545,8 +555,10 @@ void FoldPanelController::commitRename(const QString& foldId)
     FoldPanel* successor = renamed ? panel(*renamed) : nullptr;
     if (m_retiring.panel == p)
         retireOnceKeyed(successor);
+    // A fold's identifier is its name: the rename replaced the panel, and the new one takes over
+    // the keyboard the old one held.
     if (successor && hadKeyboard)
-        Q_EMIT replacedWithKeyboard(successor);
+        giveKeyboard(successor);
 }
 
 void FoldPanelController::commitRenames()

@@ -64,7 +64,12 @@ public:
 
     // The panels in step with the model's folds and presentation.
     void sync();
+    // Expands the fold's panel, brings it to the front of its level and gives it the keyboard.
     void focus(const QString& foldId);
+    // The one way a panel is given the keyboard: it becomes the key window and the model's focus
+    // request names its fold, so that its view takes the focus. `time` is the X time of the event
+    // that asked for it, 0 when there is none.
+    void giveKeyboard(FoldPanel* panel, uint32_t time = 0);
     void toggleCollapse(const QString& foldId);
     void toggleAllCollapsed();
     // Aligns every panel in columns on the first screen and stores the frames.
@@ -99,9 +104,8 @@ Q_SIGNALS:
     void raisedNow();
     // The panel gave up the preview, or the preview it steered lost the keyboard.
     void previewLeft(FoldPanel* panel);
-    // A fold renamed from its panel, which held the keyboard, now shows in `replacement` (a
-    // fold's identifier is its name, so the rename replaced the panel).
-    void replacedWithKeyboard(FoldPanel* replacement);
+    // `panel` is being given the keyboard; the window manager may take a moment to hand it over.
+    void keyboardGiven(FoldPanel* panel);
 
 private:
     struct Entry {

@@ -49,12 +49,11 @@ public:
     // The folds have just been raised: the candidate panel takes the keyboard, at the time of
     // the hot key that raised them if one did.
     void takeKeyboard();
-    // `panel` takes the keyboard and its view the focus; `time` is the X time of the event that
-    // asked for it, 0 when there is none.
-    void handOver(FoldPanel* panel, uint32_t time = 0);
     bool handOverPending() const { return !m_handingTo.isNull(); }
 
 private:
+    // The controller gave `panel` the keyboard: until it has it, a loss elsewhere waits.
+    void handingOver(FoldPanel* panel);
     void watch(FoldPanel* panel);
     void becameKey(FoldPanel* panel);
     // After the current event, once the keyboard has arrived wherever it went.
