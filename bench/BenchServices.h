@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Desktop services that do nothing, and visibility chains over settings held in memory, so that
@@ -65,6 +66,23 @@ inline IconVisibility widgets(PreferencesDomain& state)
     return { inMemory(), state, QStringLiteral("widgetVisibility.priorValue") };
 }
 
+// A watcher that covers every folder it is asked to, so that a report re-reads only the folders
+// it names; `changed` then reports as the watcher would.
+inline std::function<DesktopWatcherPort(DesktopWatcherPort::OnChange)> coveringWatcher(
+    QList<QUrl>& watched, DesktopWatcherPort::OnChange& changed)
+{
+    return [&watched, &changed](DesktopWatcherPort::OnChange onChange) {
+        changed = std::move(onChange);
+        return DesktopWatcherPort {
+            [&watched](const QList<QUrl>& wanted) {
+                watched = wanted;
+                return true;
+            },
+            [&watched] { return watched; },
+        };
+    };
+}
+
 // Folds "Fold 0", "Fold 1", ... on the home's Desktop, each holding `items` empty notes.
 inline void makeFolds(const QString& home, int count, int items)
 {
@@ -96,16 +114,7 @@ struct ModelHome {
         environment.preferences = domain.get();
         DesktopServices services = inert();
         if (watching)
-            services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {
-                changed = std::move(onChange);
-                return DesktopWatcherPort {
-                    [this](const QList<QUrl>& wanted) {
-                        watched = wanted;
-                        return true;
-                    },
-                    [this] { return watched; },
-                };
-            };
+            services.makeWatcher = coveringWatcher(watched, changed);
         model
             = std::move(*AppModel::make(std::move(environment), std::move(services), icons(*domain), widgets(*domain)));
     }

@@ -1,26 +1,21 @@
 #include "Base/ForeignPreferences.h"
 #include "Base/PreferencesDomain.h"
 #include "Support/TempHome.h"
+#include "Support/TreeBuilder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace
 {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 class ForeignPreferencesTest : public TempHome
 {
 protected:
     QString folder() const { return configHome() + QStringLiteral("/brimcove/"); }
+    void write(const char* name, const QByteArray& json) const
+    {
+        TreeBuilder(configHome()).file(QStringLiteral("brimcove/") + QLatin1String(name), json);
+    }
 };
 
 const struct {
@@ -38,7 +33,7 @@ TEST_F(ForeignPreferencesTest, AFileUnderTheFormerNameMovesToTheNewOne)
 {
     for (const auto& domain : domains) {
         SCOPED_TRACE(domain.name);
-        writeFile(folder() + QLatin1String(domain.former), R"({"kept": true})");
+        write(domain.former, R"({"kept": true})");
         PreferencesDomain& preferences = domain.domain();
         EXPECT_EQ(preferences.path(), folder() + QLatin1String(domain.name));
         EXPECT_TRUE(preferences.boolValue(QStringLiteral("kept")));
@@ -53,8 +48,8 @@ TEST_F(ForeignPreferencesTest, AFileOfTheNewNameIsNeverReplaced)
 {
     for (const auto& domain : domains) {
         SCOPED_TRACE(domain.name);
-        writeFile(folder() + QLatin1String(domain.former), R"({"old": true})");
-        writeFile(folder() + QLatin1String(domain.name), R"({"new": true})");
+        write(domain.former, R"({"old": true})");
+        write(domain.name, R"({"new": true})");
         PreferencesDomain& preferences = domain.domain();
         EXPECT_TRUE(preferences.boolValue(QStringLiteral("new")));
         EXPECT_FALSE(preferences.contains(QStringLiteral("old")));
