@@ -23,10 +23,10 @@
 namespace
 {
 
-void print(const QString& text)
+void print(const QString& text, std::FILE* stream = stdout)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
 }
 
 } // namespace
@@ -37,15 +37,26 @@ int BrimcoveApp::main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    switch (CommandLine::parse(arguments)) {
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    switch (parsed.request) {
     case CommandLine::Request::help:
         print(CommandLine::helpText());
         return 0;
     case CommandLine::Request::version:
         print(CommandLine::versionText(QStringLiteral(BRIMCOVE_VERSION)));
         return 0;
+    case CommandLine::Request::mistake:
+        print(CommandLine::mistakeText(parsed.argument), stderr);
+        return CommandLine::mistakeStatus;
     case CommandLine::Request::run:
         break;
+    }
+    // Without a display the toolkit would abort with advice that does not apply here.
+    if (!CommandLine::findsDisplay(arguments,
+            { qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                qEnvironmentVariable("QT_QPA_PLATFORM") })) {
+        print(CommandLine::noDisplayText(), stderr);
+        return 1;
     }
 
     // The fold panels need global positions and stacking layers, which only X11 gives: under
