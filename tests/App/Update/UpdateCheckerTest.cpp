@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
+        ASSERT_TRUE(certificates.complete()) << "no test certificates";
         QDir().mkpath(path("tmp"));
         QDir().mkpath(path("work"));
         m_oldTemp = qgetenv("TMPDIR");
