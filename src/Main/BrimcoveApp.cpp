@@ -1,6 +1,8 @@
 #include "Main/BrimcoveApp.h"
 
 #include "App/AppModel.h"
+#include "Base/BrimcovePaths.h"
+#include "Base/FileOps.h"
 #include "Base/Log.h"
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
@@ -85,7 +87,9 @@ int BrimcoveApp::main(int argc, char** argv)
     } else if (*claim == SingleInstance::Claim::heldByStranger)
         return 1;
     // A copy in another session (another bus, or none) shares no bus name with this one.
-    const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const auto paths = BrimcovePaths::production();
+    const InstanceLock lock(
+        qEnvironmentVariable("XDG_RUNTIME_DIR"), paths ? FileOps::localPath(paths->support) : QString());
     if (lock.state() == InstanceLock::State::heldElsewhere) {
         qCWarning(lcApp, "Brimcove already runs in another session of this user; this copy exits.");
         return 0;
