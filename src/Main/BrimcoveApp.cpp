@@ -7,6 +7,7 @@
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
+#include "Platform/CryptoLibrary.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
 #include "Services/X11WindowSystem.h"
@@ -35,6 +36,7 @@ void print(const QString& text, std::FILE* stream = stdout)
 
 int BrimcoveApp::main(int argc, char** argv)
 {
+    CryptoLibrary::initialise();
     // Answered before the toolkit starts, so that they work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
