@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -36,6 +37,10 @@ struct UpdateCheckerSetup {
     std::function<void(const QString& installed)> relaunch;
 
     static UpdateCheckerSetup builtIn(std::function<void()> terminate);
+
+    // Why the installer can never replace this copy (it runs outside a bundle, or no key can
+    // verify a release); none when it can.
+    std::optional<QString> neverReplaced() const;
 };
 
 // The self-updater's observable state and its two operations: check() fetches the manifest and
@@ -53,7 +58,8 @@ public:
         Reader checkAutomatically, Reader installAutomatically, UpdateCheckerSetup setup, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
-    // Schedules the daily check and the first automatic check 20 seconds from now.
+    // Schedules the daily check and the first automatic check 20 seconds from now; a copy that
+    // can never be replaced schedules nothing and logs why, and checks only when asked.
     void start();
     // Each ends by emitting finished(); one started while busy returns at once.
     void check(bool userInitiated);
@@ -95,6 +101,8 @@ private:
     UpdateCheckerSetup m_setup;
     QNetworkAccessManager* m_network;
     std::unique_ptr<QTemporaryFile> m_download;
+    // Hashes and installs a download; joined before the next install and on teardown.
+    std::jthread m_worker;
     TaskHandle m_firstCheck;
     TaskHandle m_timer;
     std::optional<UpdateManifest> m_available;

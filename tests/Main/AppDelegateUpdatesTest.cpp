@@ -24,10 +24,14 @@ protected:
         closed.close();
         updates = [this, origin](std::function<void()> terminate) {
             relaunch = std::move(terminate);
-            return UpdateCheckerSetup { origin, {}, "1.0", "2.36", std::nullopt, {}, clock.scheduler(), {} };
+            // An installed copy with a key to check releases with.
+            AppInstaller::Environment installer;
+            installer.keys.publicKeys = { QByteArray(32, 'k') };
+            return UpdateCheckerSetup { origin, {}, "1.0", "2.36", bundle, installer, clock.scheduler(), {} };
         };
     }
     std::function<void()> relaunch;
+    std::optional<QString> bundle = QStringLiteral("/opt/Brimcove.app");
 };
 
 TEST_F(AppDelegateUpdatesTest, LaunchCreatesAndStartsTheCheckerOnTheSettings)
@@ -50,6 +54,21 @@ TEST_F(AppDelegateUpdatesTest, LaunchCreatesAndStartsTheCheckerOnTheSettings)
     // A relaunch quits through the normal termination.
     relaunch();
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(AppDelegateUpdatesTest, ACopyOutsideABundleHasACheckerThatWaitsToBeAsked)
+{
+    bundle.reset();
+    AppDelegate& shell = launch();
+    ASSERT_NE(shell.updates(), nullptr);
+    int finished = 0;
+    QObject::connect(shell.updates(), &UpdateChecker::finished, [&finished] { ++finished; });
+    clock.advance(24h);
+    runFor(50ms);
+    EXPECT_EQ(finished, 0);
+    shell.updates()->check(true);
+    ASSERT_TRUE(runUntil([&] { return finished > 0; }));
+    EXPECT_EQ(shell.updates()->message(), "Could not reach 127.0.0.1 to check for updates. Try again later.");
 }
 
 TEST_F(AppDelegateUpdatesTest, NoCheckerWhenTheModelCannotBeBuilt)
