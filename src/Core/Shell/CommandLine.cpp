@@ -96,10 +96,11 @@ QString helpText()
         + QStringLiteral("\n"
                          "Brimcove organises the Desktop. It runs in the background with an icon in the system tray,\n"
                          "shows each fold (a folder in ~/Desktop/Brimcove) and each portal as a panel on the desktop,\n"
-                         "watches the Desktop, and hides the desktop icons on demand. One copy runs per session:\n"
-                         "starting it again hands over to the running one.\n"
+                         "tidies loose Desktop files into folds when you choose Tidy Desktop in its menu (always\n"
+                         "showing first what would move), and hides the desktop icons on demand. One copy runs per\n"
+                         "session: starting it again hands over to the running one.\n"
                          "\n"
-                         "Hot keys (Control+Super with a letter):\n"
+                         "Hot keys (Ctrl+Super with a letter):\n"
                          "  H  hide or show the desktop icons\n"
                          "  G  bring the folds forward, or send them back\n"
                          "  W  hide or show the desktop widgets\n"
@@ -108,7 +109,7 @@ QString helpText()
                          "  J  hide or show the folds\n"
                          "  A  align the folds\n"
                          "\n"
-                         "Stop it with Control-C in its terminal, or with SIGTERM: it puts the desktop icons back\n"
+                         "Stop it with Ctrl+C in its terminal, or with SIGTERM: it puts the desktop icons back\n"
                          "first.\n"
                          "\n"
                          "Options:\n"
@@ -161,7 +162,7 @@ QString noDisplayText()
 
 QString runningText(qint64 pid)
 {
-    return QStringLiteral("Brimcove is running (process %1). Stop it with Control-C here or `kill %1`; "
+    return QStringLiteral("Brimcove is running (process %1). Stop it with Ctrl+C here or `kill %1`; "
                           "it puts the desktop icons back first.\n")
         .arg(pid);
 }
