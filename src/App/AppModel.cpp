@@ -100,13 +100,25 @@ struct AppModel::JournalRead {
     std::optional<MoveJournal::Batch> batch;
 };
 
-// Each listed folder's entries and items as last read. A listing is kept only while a watch has
-// covered its folder since before it was read, so every change to it since then is reported.
+// Each listed folder's items as last read. A listing is kept for a later refresh that reads only
+// the folders a batch named only while a watch has covered its folder since before it was read,
+// so every change to it since then is reported; any listing lends its URLs to the next reading.
 struct AppModel::Listings {
     struct Listing {
         QString realPath;
-        QList<QUrl> entries;
         QList<FoldItem> items;
+        qsizetype named = 0; // the items of names that decode, which come first
+        bool watchedThrough = false;
+
+        std::span<const FoldItem> namedItems() const { return { items.constData(), size_t(named) }; }
+        QList<QUrl> entries() const
+        {
+            QList<QUrl> urls;
+            urls.reserve(items.size());
+            for (const FoldItem& item : items)
+                urls.append(item.url);
+            return urls;
+        }
     };
     QHash<QUrl, Listing> byFolder;
     QSet<QUrl> watched; // the folders watched when the last refresh ended
@@ -268,15 +280,17 @@ void AppModel::refreshAfter(const MoveReport& moves)
 
 void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders)
 {
-    const auto desktop = m_environment.openFolder(m_paths.desktop);
     // The access advice fits only a refusal; a missing folder is named by the system's text.
     const auto advice
         = [](int code) { return code == EACCES || code == EPERM ? QLatin1Char(' ') + Words::checkAccess : QString(); };
-    assignProblem(m_desktopReadError,
-        desktop ? std::nullopt
-                : std::optional(QStringLiteral("Brimcove cannot read the Desktop folder: ")
-                    + desktop.error().description() + advice(desktop.error().code)),
-        &AppModel::desktopReadErrorChanged);
+    const auto desktopFailure = [&]() -> std::optional<QString> {
+        const auto desktop = m_environment.openFolder(m_paths.desktop);
+        if (desktop)
+            return std::nullopt;
+        return QStringLiteral("Brimcove cannot read the Desktop folder: ") + desktop.error().description()
+            + advice(desktop.error().code);
+    };
+    assignProblem(m_desktopReadError, desktopFailure(), &AppModel::desktopReadErrorChanged);
 
     const auto root = m_paths.checkFoldsRoot();
     assignProblem(m_foldsRootProblem, root ? std::nullopt : std::optional(root.error().description()),
@@ -302,56 +316,54 @@ void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders
 
 void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
 {
+    // The folds of the last refresh come first in the list and lend their URLs to the same names.
+    const auto firstPortal
+        = std::ranges::find_if(std::as_const(m_folds), [](const Fold& fold) { return fold.portalID.has_value(); });
+    const std::span<const Fold> knownFolds(m_folds.constData(), size_t(std::distance(m_folds.cbegin(), firstPortal)));
     QMap<QString, quint64> identities;
-    const QList<Fold> diskFolds = m_foldStore->folds(&identities);
+    const QList<Fold> diskFolds = m_foldStore->folds(&identities, knownFolds);
     if (!m_foldsRootProblem)
         carryLayoutsAcrossRenames(identities);
 
     // Each listed folder's real path, found once for the listing and the watch. A fold is a
     // folder of the folds root itself, never a link, so its real path follows from the root's.
-    QHash<QUrl, QString> realPaths;
     const QString realRoot = listedPath(m_paths.foldsRoot());
+    QStringList realPaths;
+    realPaths.reserve(diskFolds.size() + m_settings->portals().portals.size());
     for (const Fold& fold : diskFolds)
-        realPaths.insert(fold.url, realRoot + QLatin1Char('/') + fold.name);
-    const auto realOf = [&](const QUrl& folder) {
-        auto found = realPaths.constFind(folder);
-        if (found == realPaths.cend())
-            found = realPaths.insert(folder, listedPath(folder));
-        return *found;
-    };
+        realPaths.append(realRoot + QLatin1Char('/') + fold.name);
 
     // Kinds described in another language are read afresh.
     const bool reuse = changedFolders && m_listings->locale == QLocale();
     m_listings->locale = QLocale();
     const QHash<QUrl, Listings::Listing> previous = std::exchange(m_listings->byFolder, {});
-    // A folder's listing: the kept one unless the batch named the folder, else read now. Nothing
-    // when the folder cannot be listed.
-    const auto list = [&](const QUrl& folder) -> std::optional<Listings::Listing> {
-        const QString real = realOf(folder);
-        if (reuse) {
-            const auto kept = previous.constFind(folder);
-            if (kept != previous.cend() && kept->realPath == real
-                && !changedFolders->contains(WatchEvents::canonical(real)))
-                return *m_listings->byFolder.insert(folder, *kept);
-        }
+    // A folder's listing, through the descriptor that opening it gave: the kept one unless the
+    // batch named the folder, else read now. Nothing when the folder cannot be listed.
+    const auto list = [&](const QUrl& folder, int directory, const QString& real) -> std::optional<Listings::Listing> {
+        const auto kept = previous.constFind(folder);
+        if (reuse && kept != previous.cend() && kept->watchedThrough && kept->realPath == real
+            && !changedFolders->contains(WatchEvents::canonical(real)))
+            return *m_listings->byFolder.insert(folder, *kept);
         // Every entry, names that are not UTF-8 included: they are shown, and acted on by their bytes.
-        auto entries = FoldStore::everyVisibleEntry(folder);
-        if (!entries)
+        const auto listed = FoldStore::listVisible(directory, folder);
+        if (!listed)
             return std::nullopt;
-        auto items = m_itemReader->read(folder, *entries);
-        return *m_listings->byFolder.insert(folder, { real, std::move(*entries), std::move(items) });
+        auto items = m_itemReader->read(
+            directory, folder, *listed, kept != previous.cend() ? kept->namedItems() : std::span<const FoldItem>());
+        return *m_listings->byFolder.insert(folder, { real, std::move(items), listed->names.size() });
     };
 
+    // A folder that cannot be opened is a fold's problem, and lists nothing.
     QMap<QString, QList<FoldItem>> items;
-    for (const Fold& fold : diskFolds) {
-        auto listing = list(fold.url);
+    QMap<QString, QString> problems;
+    for (qsizetype i = 0; i < diskFolds.size(); ++i) {
+        const Fold& fold = diskFolds[i];
+        const auto opened = m_environment.openFolder(fold.url);
+        if (!opened)
+            problems.insert(fold.id(), opened.error().description());
+        auto listing = opened ? list(fold.url, opened->get(), realPaths[i]) : std::nullopt;
         items.insert(fold.id(), listing ? std::move(listing->items) : QList<FoldItem>());
     }
-
-    QMap<QString, QString> problems;
-    for (const Fold& fold : diskFolds)
-        if (const auto opened = m_environment.openFolder(fold.url); !opened)
-            problems.insert(fold.id(), opened.error().description());
     assignFoldProblems(std::move(problems));
 
     QMap<QString, PortalState> states;
@@ -361,14 +373,16 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
         const Fold fold { portal.folder, portal.id, portal.name };
         const QString id = fold.id();
         portalFolds.append(fold);
+        realPaths.append(listedPath(portal.folder));
         const auto state = [&] {
             if (!FileOps::isLocal(portal.folder))
                 return PortalState::unavailable();
-            if (const auto opened = m_environment.openFolder(portal.folder); !opened) {
+            const auto opened = m_environment.openFolder(portal.folder);
+            if (!opened) {
                 const int code = opened.error().code;
                 return code == EPERM || code == EACCES ? PortalState::denied() : PortalState::unavailable();
             }
-            auto listing = list(portal.folder);
+            auto listing = list(portal.folder, opened->get(), realPaths.last());
             if (!listing)
                 return PortalState::unavailable();
             // Against an empty list only the rules on where a portal's folder may lie can fail.
@@ -376,8 +390,9 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
                 misplaced.insert(id);
                 return PortalState::unavailable();
             }
+            QList<QUrl> entries = listing->entries();
             items.insert(id, std::move(listing->items));
-            return PortalState::available(std::move(listing->entries));
+            return PortalState::available(std::move(entries));
         }();
         states.insert(id, state);
     }
@@ -386,29 +401,30 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     assign(m_folds, diskFolds + portalFolds, &AppModel::foldsChanged);
     assignItems(std::move(items));
 
-    watchListedFolders(diskFolds, portalFolds, realOf);
+    watchListedFolders(diskFolds, portalFolds, realRoot, realPaths);
 
     QSet<QUrl> watched;
     if (m_watcher)
         for (const QUrl& folder : m_watcher->watched())
             watched.insert(folder);
-    m_listings->byFolder.removeIf([&](const std::pair<const QUrl&, Listings::Listing&>& listing) {
-        return !watched.contains(listing.first) || !m_listings->watched.contains(listing.first);
-    });
+    for (auto it = m_listings->byFolder.begin(); it != m_listings->byFolder.end(); ++it)
+        it->watchedThrough = watched.contains(it.key()) && m_listings->watched.contains(it.key());
     m_listings->watched = std::move(watched);
 }
 
 void AppModel::watchListedFolders(
-    const QList<Fold>& diskFolds, const QList<Fold>& portals, const std::function<QString(const QUrl&)>& realOf)
+    const QList<Fold>& diskFolds, const QList<Fold>& portals, const QString& realRoot, const QStringList& realPaths)
 {
     // inotify does not reach into subfolders, so every listed folder is watched itself.
     QList<QUrl> folders { m_paths.desktop, m_paths.foldsRoot() };
-    for (const Fold& fold : diskFolds + portals)
-        folders.append(fold.url);
+    folders.reserve(2 + diskFolds.size() + portals.size());
+    for (const QList<Fold>* list : { &diskFolds, &portals })
+        for (const Fold& fold : *list)
+            folders.append(fold.url);
 
-    m_listedFolders.clear();
-    for (const QUrl& folder : folders)
-        m_listedFolders.insert(realOf(folder));
+    m_listedFolders = QSet<QString>(realPaths.cbegin(), realPaths.cend());
+    m_listedFolders.insert(listedPath(m_paths.desktop));
+    m_listedFolders.insert(realRoot);
 
     // Folders left out of the running watch are tried again at every refresh.
     if (!m_watcher || m_watcher->watched() == folders)

@@ -292,9 +292,10 @@ private:
     QSet<QString> expectOwnMoves(const MoveReport& report);
     // `current` maps each fold on disk to its folder's inode number, as the listing found it.
     void carryLayoutsAcrossRenames(const QMap<QString, quint64>& current);
-    // `realOf` gives each folder's real path, else its plain path.
-    void watchListedFolders(
-        const QList<Fold>& diskFolds, const QList<Fold>& portals, const std::function<QString(const QUrl&)>& realOf);
+    // `realPaths`: the real path of each fold's and each portal's folder (else its plain path),
+    // in that order; `realRoot` the folds root's.
+    void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals, const QString& realRoot,
+        const QStringList& realPaths);
     void filesChanged(const QStringList& paths, bool rescan);
 
     // Hands each change signal of a part on as the model's own.

@@ -3,7 +3,6 @@
 #include "App/ProblemText.h"
 #include "App/SettingsStore.h"
 #include "Base/DirectoryNames.h"
-#include "Base/FileOps.h"
 #include "Tidy/ContinuousBaseline.h"
 #include "Tidy/FileFacts.h"
 #include "Tidy/FileMover.h"
@@ -71,9 +70,10 @@ bool AutoTidy::markContinuousStart()
     // Hidden names count too; names that are not valid text are left out, since no plan can
     // hold them either.
     const auto names = [&]() -> std::expected<QSet<QString>, PlatformError> {
-        if (const auto opened = m_context.openFolder(desktop); !opened)
+        const auto opened = m_context.openFolder(desktop);
+        if (!opened)
             return std::unexpected(opened.error());
-        const auto raw = DirectoryNames::raw(FileOps::encodedPath(desktop));
+        const auto raw = DirectoryNames::raw(opened->get());
         if (!raw)
             return std::unexpected(
                 PlatformError::fromErrno(raw.error(), QStringLiteral("The Desktop could not be read")));

@@ -1,14 +1,10 @@
 #include "App/FoldItemReader.h"
 
+#include "Base/ChildUrls.h"
 #include "Base/FileOps.h"
-
-#include <QVarLengthArray>
-
-#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -24,50 +20,33 @@ QString nameOf(const QUrl& url)
     return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The name as the file system spells it, from the URL's own bytes; plain ASCII needs no
-// conversion.
-QVarLengthArray<char, 256> encoded(const QUrl& url, const QString& name)
-{
-    QVarLengthArray<char, 256> bytes;
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
-        bytes.reserve(name.size() + 1);
-        for (const QChar c : name)
-            bytes.append(char(c.unicode()));
-    } else {
-        const QByteArray converted = FileOps::encodedName(url);
-        bytes.append(converted.constData(), converted.size());
-    }
-    bytes.append('\0');
-    return bytes;
-}
-
 } // namespace
 
-QList<FoldItem> FoldItemReader::read(const QUrl& folder, const QList<QUrl>& entries)
+QList<FoldItem> FoldItemReader::read(
+    int directory, const QUrl& folder, const FoldStore::Listed& listed, std::span<const FoldItem> before)
 {
     m_types.followLocale();
     QList<FoldItem> items;
-    items.reserve(entries.size());
+    items.reserve(listed.names.size() + listed.undecodable.size());
+    ChildUrls<FoldItem> urls(folder, before);
+    for (const QString& name : listed.names)
+        items.append(examined(directory, urls.of(name), name, FileOps::bytesOfName(name).constData()));
+    for (const QUrl& url : listed.undecodable)
+        items.append(examined(directory, url, nameOf(url), FileOps::encodedName(url).constData()));
+    return items;
+}
+
+FoldItem FoldItemReader::examined(int directory, QUrl url, QString name, const char* bytes)
+{
+    FoldItem item { std::move(url), std::move(name), {}, std::nullopt };
     // Examining each entry by name inside the open folder spares the kernel a walk of the whole
     // path per entry.
-    const QByteArray folderPath = FileOps::encodedPath(folder);
-    const int directory
-        = folderPath.isEmpty() ? -1 : ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const QUrl& url : entries) {
-        FoldItem item { url, nameOf(url), {}, std::nullopt };
-        struct statx status {
-        };
-        if (directory >= 0
-            && ::statx(directory, encoded(url, item.name).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME,
-                   &status)
-                == 0) {
-            item.kind = S_ISDIR(status.stx_mode) ? m_types.forFolder() : m_types.forName(item.name);
-            item.modified = QDateTime::fromMSecsSinceEpoch(
-                qint64(status.stx_mtime.tv_sec) * 1000 + status.stx_mtime.tv_nsec / 1000000, Qt::UTC);
-        }
-        items.append(std::move(item));
+    struct statx status {
+    };
+    if (::statx(directory, bytes, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME, &status) == 0) {
+        item.kind = S_ISDIR(status.stx_mode) ? m_types.forFolder() : m_types.forName(item.name);
+        item.modified = QDateTime::fromMSecsSinceEpoch(
+            qint64(status.stx_mtime.tv_sec) * 1000 + status.stx_mtime.tv_nsec / 1000000, Qt::UTC);
     }
-    if (directory >= 0)
-        ::close(directory);
-    return items;
+    return item;
 }

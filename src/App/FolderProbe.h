@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/FileDescriptor.h"
 #include "Base/PlatformError.h"
 
 #include <QUrl>
@@ -7,15 +8,16 @@
 #include <expected>
 #include <functional>
 
-// Whether a folder can be opened for listing: the error number tells a folder the user may not
-// read (EACCES, EPERM) from one that is gone or no folder. Tests inject refusals through it,
-// since permissions cannot be taken away from a test that runs as root.
-using FolderProbe = std::function<std::expected<void, PlatformError>(const QUrl& folder)>;
+// Opens a folder for listing and hands it over open, so that the listing reads this very folder
+// without opening it again. The error number tells a folder the user may not read (EACCES,
+// EPERM) from one that is gone or no folder. Tests inject refusals through it, since
+// permissions cannot be taken away from a test that runs as root.
+using FolderProbe = std::function<std::expected<FileDescriptor, PlatformError>(const QUrl& folder)>;
 
 namespace FolderProbes
 {
 
-// Opens the folder as a directory and closes it at once. The error names the folder.
-std::expected<void, PlatformError> open(const QUrl& folder);
+// Opens the folder as a directory. The error names the folder.
+std::expected<FileDescriptor, PlatformError> open(const QUrl& folder);
 
 } // namespace FolderProbes

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 
 namespace
@@ -281,6 +283,37 @@ TEST_F(AppModelRefreshTest, ItemsCarryTheirKindByNameAndTheirModificationDate)
     EXPECT_EQ(byName[QStringLiteral("photo.png")].kind, mimes.mimeTypeForName(QStringLiteral("image/png")).comment());
     EXPECT_EQ(byName[QStringLiteral("Sub")].kind, mimes.mimeTypeForName(QStringLiteral("inode/directory")).comment());
     EXPECT_TRUE(byName[QStringLiteral("dangling")].modified.has_value());
+}
+
+// Every refresh lists each entry under the URL of the name it has now, whatever an earlier
+// listing of the same folder found: a renamed entry, and one whose bytes came to decode to the very
+// text that stood for them while they did not.
+TEST_F(AppModelRefreshTest, EachRefreshListsEveryEntryUnderItsCurrentUrl)
+{
+    const QByteArray latin("caf\xe9.txt"); // not UTF-8: shown as "caf\uFFFD.txt"
+    const QByteArray replacement("caf\xef\xbf\xbd.txt"); // "caf\uFFFD.txt" in UTF-8
+    tree().build(QStringLiteral(R"(
+        Desktop/Brimcove/Work/a.txt
+        Desktop/Brimcove/Work/c.txt
+    )"));
+    TreeBuilder(foldPath(QStringLiteral("Work"))).rawFile(latin);
+    makeModel();
+    model->refresh();
+    ASSERT_EQ(model->items().value(QStringLiteral("Work")).size(), 3);
+
+    const QByteArray work = QFile::encodeName(foldPath(QStringLiteral("Work"))) + '/';
+    ASSERT_EQ(::rename((work + "a.txt").constData(), (work + "b.txt").constData()), 0);
+    ASSERT_EQ(::rename((work + latin).constData(), (work + replacement).constData()), 0);
+    model->refresh();
+
+    QHash<QString, QUrl> urls;
+    for (const FoldItem& item : model->items().value(QStringLiteral("Work")))
+        urls.insert(item.name, item.url);
+    const QString cafe = QStringLiteral("caf\uFFFD.txt");
+    EXPECT_EQ(urls.keys().size(), 3);
+    for (const QString& name : { QStringLiteral("b.txt"), QStringLiteral("c.txt"), cafe })
+        EXPECT_EQ(urls.value(name), url(foldPath(QStringLiteral("Work/") + name))) << name.toStdString();
+    EXPECT_EQ(FileOps::encodedName(urls.value(cafe)), replacement);
 }
 
 TEST_F(AppModelRefreshTest, ARefreshWithNothingChangedAnnouncesAndWritesNothing)

@@ -1,4 +1,5 @@
 #include "App/FoldItemReader.h"
+#include "Base/FileDescriptor.h"
 #include "Folds/FoldStore.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
@@ -8,10 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 namespace
 {
 
 using FoldItemReaderTest = TempHome;
+
+FileDescriptor openFolder(const QString& folder)
+{
+    return FileDescriptor(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 // Names are taken back out of the entry URLs, so names that URLs escape must come out whole,
 // and every entry is examined by that name inside its folder.
@@ -31,11 +39,12 @@ TEST_F(FoldItemReaderTest, ItemsCarryTheirWholeNameKindAndDate)
         tree.times(name, modified);
     }
     const QUrl folderUrl = QUrl::fromLocalFile(folder);
-    const auto entries = FoldStore::visibleEntries(folderUrl);
-    ASSERT_TRUE(entries.has_value());
+    const FileDescriptor directory = openFolder(folder);
+    const auto listed = FoldStore::listVisible(directory.get(), folderUrl);
+    ASSERT_TRUE(listed.has_value());
     const QMimeDatabase database;
     FoldItemReader reader;
-    const QList<FoldItem> items = reader.read(folderUrl, *entries);
+    const QList<FoldItem> items = reader.read(directory.get(), folderUrl, *listed);
     ASSERT_EQ(items.size(), names.size());
     for (const FoldItem& item : items) {
         EXPECT_TRUE(names.contains(item.name)) << item.name.toStdString();
@@ -55,9 +64,12 @@ TEST_F(FoldItemReaderTest, AnEntryThatIsGoneHasNoKindAndNoDate)
     const QUrl folderUrl = QUrl::fromLocalFile(folder);
     const auto entries = FoldStore::visibleEntries(folderUrl);
     ASSERT_TRUE(entries.has_value());
+    const FileDescriptor directory = openFolder(folder);
+    const auto listed = FoldStore::listVisible(directory.get(), folderUrl);
+    ASSERT_TRUE(listed.has_value());
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/gone.txt")));
     FoldItemReader reader;
-    const QList<FoldItem> items = reader.read(folderUrl, *entries);
+    const QList<FoldItem> items = reader.read(directory.get(), folderUrl, *listed);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.front(), (FoldItem { entries->front(), QStringLiteral("gone.txt"), QString(), std::nullopt }));
 }

@@ -120,7 +120,7 @@ AppModel& ModelFixture::makeModel(bool started)
             trashed.append(name);
             return {};
         },
-        [this](const QUrl& folder) -> std::expected<void, PlatformError> {
+        [this](const QUrl& folder) -> std::expected<FileDescriptor, PlatformError> {
             const QString path = QDir::cleanPath(folder.toLocalFile());
             if (refusals.contains(path))
                 return std::unexpected(PlatformError::fromErrno(refusals.value(path),

@@ -41,7 +41,7 @@ AppDelegate& ShellFixture::makeDelegate()
                 clock.scheduler(),
                 FileOps::exclusiveRename,
                 [](const QUrl&) -> std::expected<void, PlatformError> { return {}; },
-                [this](const QUrl& folder) -> std::expected<void, PlatformError> {
+                [this](const QUrl& folder) -> std::expected<FileDescriptor, PlatformError> {
                     const QString path = QDir::cleanPath(folder.toLocalFile());
                     if (refusals.contains(path))
                         return std::unexpected(

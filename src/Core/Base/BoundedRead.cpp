@@ -45,22 +45,26 @@ namespace
 
 } // namespace
 
-std::expected<QByteArray, PlatformError> readAt(int directory, const QByteArray& name, qint64 limit, Links links)
+std::expected<QByteArray, int> rawAt(int directory, const char* name, qint64 limit, Links links)
 {
-    const QString shown = QFile::decodeName(name);
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
-    const FileDescriptor fd(::openat(directory, name.constData(), flags));
+    const FileDescriptor fd(::openat(directory, name, flags));
     if (fd.get() < 0)
-        return std::unexpected(PlatformError::fromErrno(errno, shown));
+        return std::unexpected(errno);
     struct stat status {
     };
     if (::fstat(fd.get(), &status) != 0)
-        return std::unexpected(PlatformError::fromErrno(errno, shown));
+        return std::unexpected(errno);
     if (!S_ISREG(status.st_mode) || status.st_size > limit)
-        return std::unexpected(PlatformError::fromErrno(S_ISREG(status.st_mode) ? EFBIG : EINVAL, shown));
-    auto bytes = readToEnd(fd.get(), status.st_size, limit);
+        return std::unexpected(S_ISREG(status.st_mode) ? EFBIG : EINVAL);
+    return readToEnd(fd.get(), status.st_size, limit);
+}
+
+std::expected<QByteArray, PlatformError> readAt(int directory, const QByteArray& name, qint64 limit, Links links)
+{
+    auto bytes = rawAt(directory, name.constData(), limit, links);
     if (!bytes)
-        return std::unexpected(PlatformError::fromErrno(bytes.error(), shown));
+        return std::unexpected(PlatformError::fromErrno(bytes.error(), QFile::decodeName(name)));
     return std::move(*bytes);
 }
 

@@ -25,5 +25,8 @@ std::expected<QByteArray, PlatformError> read(const QByteArray& path, qint64 lim
 // The same for `name` inside the folder open as `directory`.
 std::expected<QByteArray, PlatformError> readAt(
     int directory, const QByteArray& name, qint64 limit, Links links = Links::refuse);
+// The same failing with the error number alone, for a caller that makes no text of a failure
+// (most folders have no ".hidden" file, and a refresh looks in every fold).
+std::expected<QByteArray, int> rawAt(int directory, const char* name, qint64 limit, Links links = Links::refuse);
 
 } // namespace BoundedRead

@@ -1,10 +1,10 @@
 #include "Base/DirectoryNames.h"
 
+#include "Base/FileDescriptor.h"
 #include "Base/FileOps.h"
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,48 +13,39 @@
 namespace DirectoryNames
 {
 
-namespace
-{
-
-    // Reads the entries of `fd` and closes it.
-    std::expected<QList<QByteArray>, int> readAndClose(int fd)
-    {
-        const std::unique_ptr<DIR, int (*)(DIR*)> directory(::fdopendir(fd), ::closedir);
-        if (!directory) {
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(error);
-        }
-        ::rewinddir(directory.get());
-        QList<QByteArray> names;
-        errno = 0;
-        while (const dirent* entry = ::readdir(directory.get())) {
-            const char* name = entry->d_name;
-            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
-                names.append(QByteArray(name));
-            errno = 0;
-        }
-        if (errno != 0)
-            return std::unexpected(errno);
-        return names;
-    }
-
-} // namespace
-
 std::expected<QList<QByteArray>, int> raw(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor folder(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
         return std::unexpected(errno);
-    return readAndClose(fd);
+    return raw(folder.get());
 }
 
 std::expected<QList<QByteArray>, int> raw(int folderFd)
 {
-    const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
+    // Read straight through the caller's descriptor, from its start: a directory stream would
+    // cost a second descriptor and a few more system calls per folder, and a refresh lists
+    // every fold.
+    if (::lseek(folderFd, 0, SEEK_SET) < 0)
         return std::unexpected(errno);
-    return readAndClose(fd);
+    QList<QByteArray> names;
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t filled = ::getdents64(folderFd, buffer, sizeof buffer);
+        if (filled < 0 && errno == EINTR)
+            continue;
+        if (filled < 0)
+            return std::unexpected(errno);
+        if (filled == 0)
+            return names;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                names.append(QByteArray(name));
+        }
+    }
 }
 
 QStringList decoded(const QList<QByteArray>& raw)

@@ -12,7 +12,8 @@ namespace DirectoryNames
 
 // Every name in the folder at `path` but "." and "..", as the file system has it.
 std::expected<QList<QByteArray>, int> raw(const QByteArray& path);
-// The same for a folder the caller holds open; the descriptor stays open and the caller's.
+// The same for a folder the caller holds open, read from its start; the descriptor stays open
+// and the caller's.
 std::expected<QList<QByteArray>, int> raw(int folderFd);
 
 // The names of `raw` that decode to text; the others cannot be rebuilt into paths.

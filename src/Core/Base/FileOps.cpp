@@ -92,6 +92,13 @@ std::optional<QString> decodedName(const char* name)
     return decoded;
 }
 
+QByteArray bytesOfName(const QString& name)
+{
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return name.toLatin1();
+    return QFile::encodeName(name);
+}
+
 Place::Place(const QString& itemPath)
     : name(QFile::encodeName(itemPath))
     , path(itemPath)

@@ -58,6 +58,8 @@ int openRegularFile(const QUrl& url);
 // A name read from the file system, decoded; absent when it does not survive decoding
 // and re-encoding (such a name could not be rebuilt into its path).
 std::optional<QString> decodedName(const char* name);
+// The bytes of a name decodedName gave.
+QByteArray bytesOfName(const QString& name);
 
 // Renames without ever replacing an existing destination.
 int exclusiveRename(const Place& source, const Place& destination);

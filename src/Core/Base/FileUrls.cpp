@@ -1,5 +1,7 @@
 #include "Base/FileUrls.h"
 
+#include "Base/ChildUrls.h"
+
 namespace FileUrls
 {
 
@@ -16,12 +18,7 @@ QString lastComponent(const QUrl& url)
 
 QUrl appending(const QUrl& folder, const QString& name)
 {
-    QUrl result = folder.adjusted(QUrl::StripTrailingSlash);
-    QString path = result.path(QUrl::FullyDecoded);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    result.setPath(path + name, QUrl::DecodedMode);
-    return result;
+    return ChildUrlFormer(folder).of(name);
 }
 
 } // namespace FileUrls

@@ -1,5 +1,6 @@
 #include "Folds/FoldStore.h"
 
+#include "Base/ChildUrls.h"
 #include "Base/DirectoryNames.h"
 #include "Base/FileDescriptor.h"
 #include "Base/FileUrl.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -37,45 +39,16 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
     return parent && folderReal && QFile::encodeName(*parent) == QFile::encodeName(*folderReal);
 }
 
-// The URLs of the named items in the folder, formed as FileUrls::appending forms them (and so as
-// fold URLs and renamed items are): the folder's own URL with the name appended, right for "/"
-// and for folders given with ".." alike.
-QList<QUrl> childUrls(const QUrl& folder, const QStringList& names)
+// The decodable names of the folder open as `directory`; with `visibleOnly` without hidden ones.
+// The names that cannot be decoded go, as bytes, to `undecodable` when given.
+std::expected<QStringList, int> namesIn(int directory, bool visibleOnly, QList<QByteArray>* undecodable = nullptr)
 {
-    const QUrl base = folder.adjusted(QUrl::StripTrailingSlash);
-    QString prefix = base.path(QUrl::FullyDecoded);
-    if (!prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
-    QList<QUrl> urls;
-    urls.reserve(names.size());
-    for (const QString& name : names) {
-        QUrl url = base;
-        url.setPath(prefix + name, QUrl::DecodedMode);
-        urls.append(std::move(url));
-    }
-    return urls;
-}
-
-// The decodable names of a folder's entries; with `visibleOnly` without hidden ones. The
-// names that cannot be decoded go, as bytes, to `undecodable` when given.
-std::expected<QStringList, PlatformError> readNames(
-    const QUrl& folder, bool visibleOnly, QList<QByteArray>* undecodable = nullptr)
-{
-    const QByteArray path = FileOps::encodedPath(folder);
-    const auto failed = [&](int error) {
-        return std::unexpected(PlatformError::fromErrno(error,
-            QStringLiteral("The folder ") + quoted(FileUrls::lastComponent(folder))
-                + QStringLiteral(" could not be read")));
-    };
-    const FileDescriptor folderFd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const int fd = folderFd.get();
-    if (fd < 0)
-        return failed(errno);
-    const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(fd) : QSet<QByteArray>();
-    const auto raw = DirectoryNames::raw(fd);
+    const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(directory) : QSet<QByteArray>();
+    const auto raw = DirectoryNames::raw(directory);
     if (!raw)
-        return failed(raw.error());
+        return std::unexpected(raw.error());
     QStringList names;
+    names.reserve(raw->size());
     for (const QByteArray& name : *raw) {
         if (visibleOnly && (name.startsWith('.') || hidden.contains(name)))
             continue;
@@ -85,6 +58,29 @@ std::expected<QStringList, PlatformError> readNames(
             undecodable->append(name);
     }
     return names;
+}
+
+PlatformError unreadable(const QUrl& folder, int error)
+{
+    return PlatformError::fromErrno(error,
+        QStringLiteral("The folder ") + quoted(FileUrls::lastComponent(folder)) + QStringLiteral(" could not be read"));
+}
+
+FileDescriptor openFolder(const QUrl& folder)
+{
+    return FileDescriptor(::open(FileOps::encodedPath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The same for a folder given by its URL.
+std::expected<QStringList, PlatformError> readNames(const QUrl& folder, bool visibleOnly)
+{
+    const FileDescriptor directory = openFolder(folder);
+    if (directory.get() < 0)
+        return std::unexpected(unreadable(folder, errno));
+    auto names = namesIn(directory.get(), visibleOnly);
+    if (!names)
+        return std::unexpected(unreadable(folder, names.error()));
+    return std::move(*names);
 }
 
 } // namespace
@@ -110,25 +106,49 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     const auto names = visibleNames(folder);
     if (!names)
         return std::unexpected(names.error());
-    return childUrls(folder, *names);
+    const ChildUrlFormer urls(folder);
+    QList<QUrl> entries;
+    entries.reserve(names->size());
+    for (const QString& name : *names)
+        entries.append(urls.of(name));
+    return entries;
+}
+
+std::expected<FoldStore::Listed, Failure> FoldStore::listVisible(int directory, const QUrl& folder)
+{
+    QList<QByteArray> undecodable;
+    auto names = namesIn(directory, true, &undecodable);
+    if (!names)
+        return std::unexpected(unreadable(folder, names.error()));
+    NameRules::sortInNameOrder(*names);
+    Listed listed { std::move(*names), {} };
+    if (undecodable.isEmpty())
+        return listed;
+    std::sort(undecodable.begin(), undecodable.end());
+    QByteArray base = FileOps::encodedPath(folder);
+    if (!base.endsWith('/'))
+        base += '/';
+    for (const QByteArray& raw : undecodable)
+        listed.undecodable.append(FileOps::urlOfEncodedPath(base + raw));
+    return listed;
 }
 
 std::expected<QList<QUrl>, Failure> FoldStore::everyVisibleEntry(const QUrl& folder)
 {
     if (!FileOps::isLocal(folder))
         return std::unexpected(BrimcoveError::notAFolder(FileUrls::lastComponent(folder)));
-    QList<QByteArray> undecodable;
-    auto names = readNames(folder, true, &undecodable);
-    if (!names)
-        return std::unexpected(names.error());
-    NameRules::sortInNameOrder(*names);
-    QList<QUrl> entries = childUrls(folder, *names);
-    std::sort(undecodable.begin(), undecodable.end());
-    QByteArray base = FileOps::encodedPath(folder);
-    if (!base.endsWith('/'))
-        base += '/';
-    for (const QByteArray& raw : undecodable)
-        entries.append(FileOps::urlOfEncodedPath(base + raw));
+    const FileDescriptor directory = openFolder(folder);
+    if (directory.get() < 0)
+        return std::unexpected(unreadable(folder, errno));
+    const auto listed = listVisible(directory.get(), folder);
+    if (!listed)
+        return std::unexpected(listed.error());
+    const ChildUrlFormer urls(folder);
+    QList<QUrl> entries;
+    entries.reserve(listed->names.size() + listed->undecodable.size());
+    for (const QString& name : listed->names)
+        entries.append(urls.of(name));
+    entries.append(listed->undecodable);
     return entries;
 }
 
@@ -137,26 +157,34 @@ QStringList FoldStore::rootNames() const
     return readNames(paths.foldsRoot(), false).value_or(QStringList());
 }
 
-QList<Fold> FoldStore::folds(QMap<QString, quint64>* identities) const
+QList<Fold> FoldStore::folds(QMap<QString, quint64>* identities, std::span<const Fold> known) const
 {
     if (!paths.checkFoldsRoot())
         return {};
     const QUrl root = paths.foldsRoot();
-    const auto names = visibleNames(root);
+    if (!FileOps::isLocal(root))
+        return {};
+    const FileDescriptor directory = openFolder(root);
+    if (directory.get() < 0)
+        return {};
+    auto names = namesIn(directory.get(), true);
     if (!names)
         return {};
+    NameRules::sortInNameOrder(*names);
+    ChildUrls<Fold> urls(root, known);
     QList<Fold> folds;
-    for (const QString& name : *names) {
+    for (const QString& name : std::as_const(*names)) {
         if (name.startsWith(portalPrefix))
             continue;
-        const QUrl url = FileUrls::appending(root, name);
         // lstat: a link to a folder is not a fold, and neither is a package.
-        const auto status = FileOps::info(url);
-        if (!status || !S_ISDIR(status->st_mode) || FileOps::isPackageName(name))
+        struct stat status {
+        };
+        if (::fstatat(directory.get(), FileOps::bytesOfName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISDIR(status.st_mode) || FileOps::isPackageName(name))
             continue;
-        folds.append(Fold { url, std::nullopt, name });
+        folds.append(Fold { urls.of(name), std::nullopt, name });
         if (identities && !identities->contains(folds.last().id()))
-            identities->insert(folds.last().id(), quint64(status->st_ino));
+            identities->insert(folds.last().id(), quint64(status.st_ino));
     }
     return folds;
 }

@@ -17,6 +17,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <span>
 
 // The folds on disk: one folder per fold directly inside the folds root. Holds no state of its
 // own; every operation reads the disk as it is and re-checks it before changing anything.
@@ -29,8 +30,9 @@ struct FoldStore {
 
     // The folds in Finder order. Leaves out names beginning with "portal:", links, packages,
     // anything that is not a folder and hidden entries; an unusable root gives no folds. With
-    // `identities`, each fold's identifier is mapped there to its folder's inode number.
-    QList<Fold> folds(QMap<QString, quint64>* identities = nullptr) const;
+    // `identities`, each fold's identifier is mapped there to its folder's inode number. Folds
+    // of an earlier call (`known`) lend their URLs to the same names.
+    QList<Fold> folds(QMap<QString, quint64>* identities = nullptr, std::span<const Fold> known = {}) const;
 
     // The visible entries of a folder in Finder order: no name beginning with "." or listed in
     // the folder's ".hidden" file, and no name that cannot be decoded.
@@ -38,6 +40,15 @@ struct FoldStore {
     // The same with the entries whose names cannot be decoded (by their bytes, after the
     // others): what emptying a fold counts and moves, so that none is trashed unasked.
     static std::expected<QList<QUrl>, Failure> everyVisibleEntry(const QUrl& folder);
+
+    // Every visible entry of a folder as a listing finds it: the names that decode, in Finder
+    // order, then the entries whose names do not, as URLs of their bytes.
+    struct Listed {
+        QStringList names;
+        QList<QUrl> undecodable;
+    };
+    // The listing of the folder open as `directory`, whose URL is `folder`.
+    static std::expected<Listed, Failure> listVisible(int directory, const QUrl& folder);
 
     // Creates a fold under the sanitised name ("Fold" when nothing is left), numbered " 2",
     // " 3", ... past anything on disk and any name that clashes with one in `avoiding`.

@@ -12,7 +12,7 @@ QSet<QByteArray> read(int directory)
 {
     QSet<QByteArray> names;
     // A fifo or a huge file named .hidden must not stall or flood us.
-    const auto contents = BoundedRead::readAt(directory, ".hidden", 1 << 20);
+    const auto contents = BoundedRead::rawAt(directory, ".hidden", 1 << 20);
     if (!contents)
         return names;
     for (const QByteArray& line : contents->split('\n'))

@@ -1,4 +1,5 @@
 #include "Base/FileUrl.h"
+#include "Base/ChildUrls.h"
 #include "Base/FileUrls.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,43 @@ TEST(FileUrlTest, AppendingGivesTheLocalFileUrlOfThePath)
     }
     EXPECT_EQ(FileUrls::appending(QUrl::fromLocalFile(QStringLiteral("/")), QStringLiteral("a b")),
         QUrl::fromLocalFile(QStringLiteral("/a b")));
+}
+
+// A listing lends the URLs its folder's previous listing formed to the same names, in whatever
+// order they come now, and forms every other one afresh.
+TEST(FileUrlTest, ChildUrlsLendKnownUrlsToTheSameNamesOnly)
+{
+    struct Known {
+        QString name;
+        QUrl url;
+    };
+    const QString folder = QStringLiteral("/home/me/Desktop/Brimcove/Work");
+    // Marked so that a lent URL tells itself from a formed one.
+    const auto lent = [](const QString& name) { return QUrl(QStringLiteral("lent:") + name); };
+    QList<Known> known;
+    for (const QString& name : { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") })
+        known.append({ name, lent(name) });
+    const struct {
+        const char* label;
+        QStringList names;
+    } cases[] = {
+        { "the same names", { "a", "b", "c", "d" } },
+        { "one added", { "a", "b", "b2", "c", "d" } },
+        { "one gone", { "a", "c", "d" } },
+        { "several gone and added", { "0", "d", "e" } },
+        { "another order", { "d", "c", "b", "a" } },
+        { "none known", { "x", "y" } },
+        { "a name differing in case or by a space", { "A", "a ", "b" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ChildUrls<Known> urls(QUrl::fromLocalFile(folder), known);
+        for (const QString& name : c.names) {
+            const bool isKnown = std::ranges::any_of(known, [&](const Known& k) { return k.name == name; });
+            EXPECT_EQ(urls.of(name), isKnown ? lent(name) : QUrl::fromLocalFile(folder + QLatin1Char('/') + name))
+                << name.toStdString();
+        }
+    }
 }
 
 TEST(FileUrlTest, AppendingToAUrlThatIsNotLocalStaysNotLocal)
