@@ -106,11 +106,11 @@ struct AppModel::JournalRead {
 struct AppModel::Listings {
     struct Listing {
         QString realPath;
-        QList<FoldItem> items;
-        qsizetype named = 0; // the items of names that decode, which come first
+        FoldStore::Listed listed;
+        QList<FoldItem> items; // the listed names' first, then the undecodable ones'
         bool watchedThrough = false;
 
-        std::span<const FoldItem> namedItems() const { return { items.constData(), size_t(named) }; }
+        std::span<const FoldItem> namedItems() const { return { items.constData(), size_t(listed.names.size()) }; }
         QList<QUrl> entries() const
         {
             QList<QUrl> urls;
@@ -122,7 +122,7 @@ struct AppModel::Listings {
     };
     QHash<QUrl, Listing> byFolder;
     QSet<QUrl> watched; // the folders watched when the last refresh ended
-    QLocale locale; // the one the kinds are described in
+    QLocale locale; // the one the kinds are described and the names ordered in
 };
 
 AppModel::~AppModel() = default;
@@ -333,8 +333,9 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     for (const Fold& fold : diskFolds)
         realPaths.append(realRoot + QLatin1Char('/') + fold.name);
 
-    // Kinds described in another language are read afresh.
-    const bool reuse = changedFolders && m_listings->locale == QLocale();
+    // Kinds described and names ordered in another language are read afresh.
+    const bool sameLocale = m_listings->locale == QLocale();
+    const bool reuse = changedFolders && sameLocale;
     m_listings->locale = QLocale();
     const QHash<QUrl, Listings::Listing> previous = std::exchange(m_listings->byFolder, {});
     // A folder's listing, through the descriptor that opening it gave: the kept one unless the
@@ -345,12 +346,13 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
             && !changedFolders->contains(WatchEvents::canonical(real)))
             return *m_listings->byFolder.insert(folder, *kept);
         // Every entry, names that are not UTF-8 included: they are shown, and acted on by their bytes.
-        const auto listed = FoldStore::listVisible(directory, folder);
+        const bool known = kept != previous.cend();
+        auto listed = FoldStore::listVisible(directory, folder, known && sameLocale ? &kept->listed : nullptr);
         if (!listed)
             return std::nullopt;
-        auto items = m_itemReader->read(
-            directory, folder, *listed, kept != previous.cend() ? kept->namedItems() : std::span<const FoldItem>());
-        return *m_listings->byFolder.insert(folder, { real, std::move(items), listed->names.size() });
+        auto items
+            = m_itemReader->read(directory, folder, *listed, known ? kept->namedItems() : std::span<const FoldItem>());
+        return *m_listings->byFolder.insert(folder, { real, std::move(*listed), std::move(items) });
     };
 
     // A folder that cannot be opened is a fold's problem, and lists nothing.

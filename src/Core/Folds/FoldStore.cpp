@@ -43,10 +43,12 @@ bool liesDirectlyIn(const QUrl& item, const QUrl& folder)
 // The names that cannot be decoded go, as bytes, to `undecodable` when given.
 std::expected<QStringList, int> namesIn(int directory, bool visibleOnly, QList<QByteArray>* undecodable = nullptr)
 {
-    const QSet<QByteArray> hidden = visibleOnly ? HiddenList::read(directory) : QSet<QByteArray>();
     const auto raw = DirectoryNames::raw(directory);
     if (!raw)
         return std::unexpected(raw.error());
+    // Most folders have no ".hidden" file; the listing tells which do.
+    const QSet<QByteArray> hidden
+        = visibleOnly && raw->contains(QByteArrayLiteral(".hidden")) ? HiddenList::read(directory) : QSet<QByteArray>();
     QStringList names;
     names.reserve(raw->size());
     for (const QByteArray& name : *raw) {
@@ -114,14 +116,19 @@ std::expected<QList<QUrl>, Failure> FoldStore::visibleEntries(const QUrl& folder
     return entries;
 }
 
-std::expected<FoldStore::Listed, Failure> FoldStore::listVisible(int directory, const QUrl& folder)
+std::expected<FoldStore::Listed, Failure> FoldStore::listVisible(
+    int directory, const QUrl& folder, const Listed* before)
 {
     QList<QByteArray> undecodable;
     auto names = namesIn(directory, true, &undecodable);
     if (!names)
         return std::unexpected(unreadable(folder, names.error()));
-    NameRules::sortInNameOrder(*names);
-    Listed listed { std::move(*names), {} };
+    Listed listed { *names, {}, std::move(*names) };
+    // The same names in the same order as before sort as they did then.
+    if (before && before->read == listed.read)
+        listed.names = before->names;
+    else
+        NameRules::sortInNameOrder(listed.names);
     if (undecodable.isEmpty())
         return listed;
     std::sort(undecodable.begin(), undecodable.end());

@@ -46,9 +46,13 @@ struct FoldStore {
     struct Listed {
         QStringList names;
         QList<QUrl> undecodable;
+        QStringList read; // the names that decode in the order the folder gave them
     };
-    // The listing of the folder open as `directory`, whose URL is `folder`.
-    static std::expected<Listed, Failure> listVisible(int directory, const QUrl& folder);
+    // The listing of the folder open as `directory`, whose URL is `folder`. `before`: the same
+    // folder's previous listing, made under the same locale, whose order holds again when the
+    // folder gives the same names in the same order: sorting in name order costs a lookup per name.
+    static std::expected<Listed, Failure> listVisible(
+        int directory, const QUrl& folder, const Listed* before = nullptr);
 
     // Creates a fold under the sanitised name ("Fold" when nothing is left), numbered " 2",
     // " 3", ... past anything on disk and any name that clashes with one in `avoiding`.

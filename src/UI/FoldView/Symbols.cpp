@@ -1,5 +1,7 @@
 #include "UI/FoldView/Symbols.h"
 
+#include "UI/KeptPainting.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -371,6 +373,16 @@ bool paint(const QString& name, QPainter& painter, const QRectF& rect, const QCo
     painter.scale(side / 24, side / 24);
     drawing->second(painter, colour);
     painter.restore();
+    return true;
+}
+
+bool paintKept(const QString& name, QPainter& painter, const QRectF& rect, const QColor& colour)
+{
+    if (!drawings().contains(name))
+        return false;
+    KeptPainting::paint(painter, rect.topLeft(), rect.size(),
+        QStringLiteral("symbol|%1|%2").arg(name, colour.name(QColor::HexArgb)),
+        [&](QPainter& onPixmap) { paint(name, onPixmap, QRectF(QPointF(), rect.size()), colour); });
     return true;
 }
 

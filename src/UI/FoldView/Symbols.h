@@ -14,6 +14,9 @@ namespace Symbols
 // Draws the symbol called `name` centred in `rect`, in `colour`; answers false for a name it
 // does not know, drawing nothing.
 bool paint(const QString& name, QPainter& painter, const QRectF& rect, const QColor& colour);
+// The same through a pixmap kept for the symbol's name, size and colour, for views that paint
+// the same symbols again at every showing.
+bool paintKept(const QString& name, QPainter& painter, const QRectF& rect, const QColor& colour);
 
 } // namespace Symbols
 

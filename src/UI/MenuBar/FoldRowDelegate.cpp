@@ -65,7 +65,7 @@ void FoldRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawEllipse(QRectF(x, inner.center().y() + 0.5 - dot / 2.0, dot, dot));
     x += dot + spacing;
 
-    Symbols::paint(index.data(FoldRowsModel::SymbolRole).toString(), *painter,
+    Symbols::paintKept(index.data(FoldRowsModel::SymbolRole).toString(), *painter,
         QRectF(x, inner.center().y() + 0.5 - symbolWidth / 2.0, symbolWidth, symbolWidth),
         PanelColors::secondaryLabel(colours));
     x += symbolWidth + spacing;

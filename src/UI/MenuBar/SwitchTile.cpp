@@ -2,11 +2,14 @@
 
 #include "UI/FoldView/PanelColors.h"
 #include "UI/FoldView/Symbols.h"
+#include "UI/KeptPainting.h"
 #include "UI/MenuBar/PanelFonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <optional>
 
 namespace
 {
@@ -69,15 +72,24 @@ void SwitchTile::paintEvent(QPaintEvent*)
 
     const QPalette& colours = palette();
     const bool on = m_content.on;
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 12, 12);
     QColor resting = PanelColors::quaternaryFill(colours);
     resting.setAlphaF(resting.alphaF() * 0.6f);
-    painter.fillPath(shape, on ? PanelColors::accent(colours) : resting);
-    if (hasFocus()) {
-        painter.setPen(QPen(PanelColors::focusRing(colours), 2));
-        painter.drawPath(shape);
-    }
+    const QColor fill = on ? PanelColors::accent(colours) : resting;
+    const std::optional<QColor> ring = hasFocus() ? std::optional(PanelColors::focusRing(colours)) : std::nullopt;
+    const QSizeF size = rect().size();
+    KeptPainting::paint(painter, QPointF(), size,
+        QStringLiteral("switch-tile|%1|%2")
+            .arg(fill.name(QColor::HexArgb), ring ? ring->name(QColor::HexArgb) : QString()),
+        [&](QPainter& onPixmap) {
+            onPixmap.setRenderHint(QPainter::Antialiasing);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(QPointF(), size), 12, 12);
+            onPixmap.fillPath(shape, fill);
+            if (ring) {
+                onPixmap.setPen(QPen(*ring, 2));
+                onPixmap.drawPath(shape);
+            }
+        });
 
     const QColor white(Qt::white);
     const QColor primary = on ? white : colours.color(QPalette::WindowText);
@@ -86,7 +98,7 @@ void SwitchTile::paintEvent(QPaintEvent*)
     const QRect symbolBox(inner.left(), inner.top(), symbolSide, symbolSide);
     // Drawn at 16 of the box's 22, as a 16-point symbol fills its frame.
     const QRectF symbolRect = QRectF(symbolBox).adjusted(3, 3, -3, -3);
-    Symbols::paint(m_content.symbol, painter, symbolRect, on ? white : PanelColors::accent(colours));
+    Symbols::paintKept(m_content.symbol, painter, symbolRect, on ? white : PanelColors::accent(colours));
 
     painter.setFont(shortcutFont());
     painter.setPen(on ? PanelColors::faded(white, 0.75) : PanelColors::secondaryLabel(colours));

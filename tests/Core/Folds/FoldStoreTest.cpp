@@ -1,4 +1,5 @@
 #include "Folds/FoldStore.h"
+#include "Base/FileDescriptor.h"
 #include "Base/FileUrls.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +131,31 @@ TEST_F(FoldStoreTest, VisibleEntriesKeepLinksAndLeaveOutHiddenAndUndecodableName
     for (const char* name : { "a 9.txt", "a 10.txt", "b.txt", "Dangling", "Sub" })
         expected.append(foldUrl(QStringLiteral("Work/") + QString::fromUtf8(name)));
     EXPECT_EQ(*entries, expected);
+}
+
+// Sorting in name order costs a lookup per name, so a listing that reads the same names in the
+// same order as the folder's previous one takes that one's order, and sorts anything else.
+TEST_F(FoldStoreTest, AListingTakesThePreviousOrderOnlyForTheSameNamesReadInTheSameOrder)
+{
+    tree().build(QStringLiteral("Work/b.txt\nWork/a 10.txt\nWork/a 9.txt"));
+    const QString work = foldsRoot() + QStringLiteral("/Work");
+    const auto list = [&](const FoldStore::Listed* before) {
+        const FileDescriptor directory(::open(QFile::encodeName(work).constData(), O_RDONLY | O_DIRECTORY));
+        return FoldStore::listVisible(directory.get(), url(work), before).value();
+    };
+    const FoldStore::Listed first = list(nullptr);
+    EXPECT_EQ(
+        first.names, QStringList({ QStringLiteral("a 9.txt"), QStringLiteral("a 10.txt"), QStringLiteral("b.txt") }));
+
+    // An order no sorting gives, so that taking it shows.
+    FoldStore::Listed marked = first;
+    std::ranges::reverse(marked.names);
+    EXPECT_EQ(list(&marked).names, marked.names);
+
+    TreeBuilder(work).file(QStringLiteral("a 1.txt"));
+    EXPECT_EQ(list(&marked).names,
+        QStringList({ QStringLiteral("a 1.txt"), QStringLiteral("a 9.txt"), QStringLiteral("a 10.txt"),
+            QStringLiteral("b.txt") }));
 }
 
 // Entry URLs are built without QUrl::fromLocalFile where that is safe; they must still be the
