@@ -152,11 +152,21 @@ void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)
     const QPointer<AppDelegate> self(this);
     // The panel hooks are dropped with the controller, which goes before the model.
     const QPointer<FoldPanelController> controller(&panels);
-    model.onChange = [self, controller] {
+    // The hook lives in the model, so the model is there whenever it runs.
+    model.onChange = [self, controller, owner = &model, keptIds = std::make_shared<QStringList>(),
+                         updateParameters = m_setup.updateAppShortcutParameters] {
         if (controller)
             controller->sync();
         if (self)
             self->updateStatusIcon();
+        QStringList ids;
+        for (const Fold& fold : owner->folds())
+            ids.append(fold.id());
+        if (ids != *keptIds) {
+            *keptIds = std::move(ids);
+            if (updateParameters)
+                updateParameters();
+        }
     };
     model.showMessage = [self](const QString& title, const QString& detail) {
         if (self)

@@ -1,5 +1,8 @@
 #include "Main/BrimcoveApp.h"
 
+#include "App/Actions/ActionClient.h"
+#include "App/Actions/ApplicationAdaptor.h"
+#include "App/Actions/ShortcutsAdaptor.h"
 #include "App/AppModel.h"
 #include "Base/Log.h"
 #include "Base/PreferencesDomain.h"
@@ -8,10 +11,12 @@
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
 #include "Services/X11WindowSystem.h"
+#include "Shell/ActionCommand.h"
 #include "Shell/CommandLine.h"
 #include "UI/DesktopNotifier.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QIcon>
 #include <QProcess>
@@ -23,10 +28,27 @@
 namespace
 {
 
-void print(const QString& text)
+void print(const QString& text, std::FILE* stream = stdout)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// `brimcove action …`: a short client of the running copy, which takes no bus name, makes no
+// window and needs no display.
+int runAction(int argc, char** argv, const QStringList& arguments)
+{
+    const auto command = ActionCommand::parse(arguments.mid(2));
+    if (!command) {
+        print(command.error() + QStringLiteral("\n\n") + ActionCommand::usageText(), stderr);
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const auto outcome
+        = ActionClient::run(QDBusConnection::sessionBus(), *command, QProcessEnvironment::systemEnvironment());
+    print(outcome.output);
+    print(outcome.errors, stderr);
+    return outcome.status;
 }
 
 } // namespace
@@ -44,6 +66,8 @@ int BrimcoveApp::main(int argc, char** argv)
     case CommandLine::Request::version:
         print(CommandLine::versionText(QStringLiteral(BRIMCOVE_VERSION)));
         return 0;
+    case CommandLine::Request::action:
+        return runAction(argc, argv, arguments);
     case CommandLine::Request::run:
         break;
     }
@@ -64,6 +88,10 @@ int BrimcoveApp::main(int argc, char** argv)
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     SingleInstance instance(bus);
+    // Published with the instance's object, before its name is taken: a call the bus queued while
+    // it started this process finds them, and waits for the model like any other.
+    new ApplicationAdaptor(instance, Scheduler::live());
+    auto* shortcuts = new ShortcutsAdaptor(instance, Scheduler::live());
     const auto claim = instance.claim();
     if (!claim)
         qCCritical(
@@ -106,6 +134,7 @@ int BrimcoveApp::main(int argc, char** argv)
         .panelScheduler = Scheduler::live(),
         .panelServices = FoldPanelServices::live(),
         .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
+        .updateAppShortcutParameters = [shortcuts] { shortcuts->updateAppShortcutParameters(); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);
     QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);

@@ -1,15 +1,30 @@
 #include "Shell/CommandLine.h"
 
+#include "Shell/ActionCommand.h"
+
 namespace CommandLine
 {
 
+namespace
+{
+
+    bool asksForHelp(const QString& argument)
+    {
+        return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+    }
+
+} // namespace
+
 Request parse(const QStringList& arguments)
 {
+    // What follows the action's name is its own: a fold may well be called "-v".
+    if (arguments.size() > 1 && arguments.at(1) == ActionCommand::word)
+        return arguments.size() > 2 && asksForHelp(arguments.at(2)) ? Request::help : Request::action;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--"))
             break;
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+        if (asksForHelp(argument))
             return Request::help;
         if (argument == QLatin1String("--version") || argument == QLatin1String("-v"))
             return Request::version;
@@ -19,29 +34,32 @@ Request parse(const QStringList& arguments)
 
 QString helpText()
 {
-    return QStringLiteral(
-        "Usage: brimcove [--help] [--version]\n"
-        "\n"
-        "Brimcove keeps the Desktop tidy. It runs in the background with an icon in the system tray,\n"
-        "watches the Desktop, tidies new files into folds (folders in ~/Desktop/Brimcove) when\n"
-        "automatic tidying is on, and hides the desktop icons on demand. One copy runs per session:\n"
-        "starting it again hands over to the running one.\n"
-        "\n"
-        "Hot keys (Control+Super with a letter):\n"
-        "  H  hide or show the desktop icons\n"
-        "  G  bring the folds forward, or send them back\n"
-        "  W  hide or show the desktop widgets\n"
-        "  N  make a new fold\n"
-        "  E  expand or collapse all folds\n"
-        "  J  hide or show the folds\n"
-        "  A  align the folds\n"
-        "\n"
-        "Stop it with Control-C in its terminal, or with SIGTERM: it puts the desktop icons back\n"
-        "first.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n");
+    const QString text
+        = QStringLiteral("Usage: brimcove [--help] [--version]\n"
+                         "       brimcove action NAME [FOLD-ID]\n"
+                         "\n"
+                         "Brimcove keeps the Desktop tidy. It runs in the background with an icon in the system tray,\n"
+                         "watches the Desktop, tidies new files into folds (folders in ~/Desktop/Brimcove) when\n"
+                         "automatic tidying is on, and hides the desktop icons on demand. One copy runs per session:\n"
+                         "starting it again hands over to the running one.\n"
+                         "\n"
+                         "Hot keys (Control+Super with a letter):\n"
+                         "  H  hide or show the desktop icons\n"
+                         "  G  bring the folds forward, or send them back\n"
+                         "  W  hide or show the desktop widgets\n"
+                         "  N  make a new fold\n"
+                         "  E  expand or collapse all folds\n"
+                         "  J  hide or show the folds\n"
+                         "  A  align the folds\n"
+                         "\n"
+                         "Stop it with Control-C in its terminal, or with SIGTERM: it puts the desktop icons back\n"
+                         "first.\n"
+                         "\n"
+                         "Options:\n"
+                         "  -h, --help     show this help and exit\n"
+                         "  -v, --version  show the version and exit\n"
+                         "\n");
+    return text + ActionCommand::usageText();
 }
 
 QString versionText(const QString& version)

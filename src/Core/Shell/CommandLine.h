@@ -12,9 +12,11 @@ enum class Request {
     run,
     help, // print helpText() and exit
     version, // print versionText() and exit
+    action, // run an action in the running copy (ActionCommand), the arguments after "action"
 };
 
-// The first of "--help"/"-h" and "--version"/"-v" among the arguments after the program's name.
+// "action" as the first argument asks for an action, unless "--help"/"-h" follows it; otherwise the
+// first of "--help"/"-h" and "--version"/"-v" among the arguments after the program's name.
 Request parse(const QStringList& arguments);
 
 QString helpText();
