@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +50,11 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home() + folder));
         QFile::setPermissions(home() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+        // Whatever the bus starts runs in the test's home and display; it finds the bus it was
+        // started by without being told the address.
+        QProcessEnvironment busEnvironment = environment();
+        busEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_bus.setProcessEnvironment(busEnvironment);
         m_bus.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         ASSERT_TRUE(m_bus.waitForStarted()) << "dbus-daemon did not start";
@@ -114,6 +120,33 @@ protected:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
         return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("global.vantro.brimcove"));
+    }
+
+    // The process that owns Brimcove's bus name, 0 when none does.
+    qint64 busNameOwner()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
+        const QDBusReply<uint> pid = bus.interface()->servicePid(QStringLiteral("global.vantro.brimcove"));
+        return pid.isValid() ? pid.value() : 0;
+    }
+
+    // Runs `program` with `arguments` in the test's environment (less `without`) and waits for it.
+    struct Finished {
+        int status = -1;
+        QByteArray output;
+        QByteArray errors;
+    };
+    Finished runTool(const QString& program, const QStringList& arguments, const QStringList& without = {})
+    {
+        QProcess tool;
+        QProcessEnvironment environment = this->environment();
+        for (const QString& name : without)
+            environment.remove(name);
+        tool.setProcessEnvironment(environment);
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+            return {};
+        return { tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError() };
     }
 
     // A preferences domain of the program's, read afresh.
@@ -315,6 +348,57 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithoutADisplay)
         EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.printed)) << c.option;
         EXPECT_FALSE(ownsBusName()) << "it ran";
     }
+    const Finished help = runTool(BRIMCOVE_BINARY, { "action", "--help" }, { "DISPLAY" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.contains("brimcove action NAME [FOLD-ID]")) << help.output.toStdString();
+}
+
+TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
+{
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+
+    const Finished toggled = runTool(QStringLiteral("gdbus"),
+        { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
+            "--method", "org.freedesktop.Application.ActivateAction", "toggle-desktop-icons", "@av []", "@a{sv} {}" });
+    EXPECT_EQ(toggled.status, 0) << toggled.errors.toStdString();
+    EXPECT_TRUE(iconsRead(true));
+
+    // The command needs no display.
+    const QStringList noDisplay { QStringLiteral("DISPLAY") };
+    const Finished back = runTool(BRIMCOVE_BINARY, { "action", "toggle-desktop-icons" }, noDisplay);
+    EXPECT_EQ(back.status, 0) << back.errors.toStdString();
+    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons")) << "put back as it was";
+
+    const Finished gone = runTool(BRIMCOVE_BINARY, { "action", "open-fold", "Gone" }, noDisplay);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.errors, "That fold no longer exists.\n");
+    const Finished unknown = runTool(BRIMCOVE_BINARY, { "action", "tidy" }, noDisplay);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.errors.startsWith("There is no action named “tidy”.\n")) << unknown.errors.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, AnActionStartsBrimcoveThroughTheBusWhenItDoesNotRun)
+{
+    const QString services = home() + "/.local/share/dbus-1/services";
+    ASSERT_TRUE(QDir().mkpath(services));
+    QFile service(services + "/global.vantro.brimcove.service");
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=global.vantro.brimcove\nExec=\"" BRIMCOVE_BINARY "\"\n");
+    service.close();
+
+    const Finished hidden = runTool(BRIMCOVE_BINARY, { "action", "hide-desktop-icons" }, { "DISPLAY" });
+    EXPECT_EQ(hidden.status, 0) << hidden.errors.toStdString();
+    EXPECT_TRUE(iconsRead(true));
+
+    const qint64 started = busNameOwner();
+    ASSERT_GT(started, 0);
+    ::kill(pid_t(started), SIGTERM);
+    EXPECT_TRUE(runUntil([&] { return !ownsBusName(); }));
+    EXPECT_TRUE(runUntil([&] { return !domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"); }))
+        << "stopped, it puts the icons back";
 }
 
 TEST_F(ProgramTest, LosingTheXServerPutsTheIconsBackOnTheWayOut)

@@ -49,7 +49,8 @@ namespace
     {
         QDBusMessage message = QDBusMessage::createMethodCall(service, SingleInstance::objectPath, interface, method);
         message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, callTimeoutMs);
+        // A loop of its own while waiting, so that a copy in this very process could answer.
+        return bus.call(message, QDBus::BlockWithGui, callTimeoutMs);
     }
 
     Outcome listFolds(const QDBusConnection& bus, const QString& service)
