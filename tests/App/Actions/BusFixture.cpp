@@ -22,7 +22,8 @@ void BusFixture::TearDown()
 QString BusFixture::serviceName() const
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return QStringLiteral("global.vantro.brimcove.test.%1").arg(QString::fromUtf8(info->name()));
+    return QStringLiteral("global.vantro.brimcove.test.%1.%2")
+        .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
 }
 
 void BusFixture::serve(uid_t ownUid)
