@@ -1,5 +1,6 @@
 #include "BusFixture.h"
 
+#include "Actions/ShortcutCatalogue.h"
 #include "App/Actions/ModelCalls.h"
 #include "Platform/InputTime.h"
 #include "Support/EventLoopWait.h"
@@ -325,6 +326,20 @@ TEST_F(ActionBusTest, FoldsChangedReachesListeners)
         serviceName(), SingleInstance::objectPath, ours, QStringLiteral("FoldsChanged"), &listener, SLOT(heard())));
     shortcuts->updateAppShortcutParameters();
     EXPECT_TRUE(runUntil([&] { return listener.count == 1; }));
+}
+
+TEST_F(ActionBusTest, TheFocusFilterExplainsItselfInItsOwnWords)
+{
+    const QDBusMessage reply
+        = call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    ASSERT_EQ(reply.arguments().size(), 1);
+    const QString xml = reply.arguments().first().toString();
+    const qsizetype method = xml.indexOf(QStringLiteral("<method name=\"SetFocusHiding\">"));
+    ASSERT_GE(method, 0) << qPrintable(xml);
+    const QString help = xml.mid(method, xml.indexOf(QStringLiteral("</method>"), method) - method);
+    for (const QString& text :
+        { HideDesktopFocusTexts::title, HideDesktopFocusTexts::display(true), HideDesktopFocusTexts::display(false) })
+        EXPECT_TRUE(help.contains(text)) << qPrintable(text);
 }
 
 TEST_F(ActionBusTest, CallsOfAnotherUserAreRefused)
