@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,13 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+// Widgets draw offscreen unless the benchmark is started with another platform on purpose.
+inline void drawWidgetsOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // Runs every registered benchmark and returns each one's time per iteration in seconds, so that
 // a ratio comes from this very run.

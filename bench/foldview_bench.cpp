@@ -183,8 +183,7 @@ double thumbnailLateness(const QStringList& photos)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawWidgetsOffscreen();
     QApplication app(argc, argv);
     fixture();
     const auto seconds = runBenchmarks(argc, argv);

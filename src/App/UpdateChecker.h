@@ -63,6 +63,8 @@ public:
     const std::optional<UpdateManifest>& available() const { return m_available; }
     bool busy() const { return m_busy; }
     const std::optional<QString>& message() const { return m_message; }
+    // The update server this checker asks.
+    const UpdateOrigin& origin() const { return m_setup.origin; }
 
     // The running version: the bundle's "CFBundleShortVersionString", "0" when the bundle has
     // none, and this build's version when the program does not run from a bundle.

@@ -9,17 +9,13 @@
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
 #include "UI/Panels/PanelKeyboard.h"
+#include "UI/Settings/SettingsWindow.h"
+#include "UI/TidyPreview/TidyPreviewWindow.h"
 
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-
-namespace
-{
-
-const QString untitledFold = QStringLiteral("Untitled Fold");
-
-} // namespace
 
 AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
     : QObject(parent)
@@ -37,10 +33,16 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
-    // Torn down in order: first what calls into the model (the key filter, the status item, the
-    // alerts, whose replies reach it, the updater, which reads its settings, and the panels, which
-    // show it), then the model, then the start failure, a top-level dialog that has no parent to
-    // take it along.
+    // Torn down in order: first what calls into the model (the windows and dialogs, which show
+    // it and the updater, the key filter, the status item, the alerts, whose replies reach it, the
+    // updater, which reads its settings, and the panels, which show it), then the model, then the
+    // start failure, a top-level dialog that has no parent to take it along.
+    delete m_menu;
+    delete m_updateOffer;
+    delete m_layoutPrompt;
+    delete m_portalChooser;
+    delete m_tidyWindow;
+    delete m_settingsWindow;
     delete m_keyboard;
     delete m_panels;
     delete m_recorderFilter;
@@ -181,6 +183,10 @@ void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)
         if (controller)
             controller->commitRenames();
     };
+    model.showTidyPreview = [self] {
+        if (self)
+            self->showTidyPreview();
+    };
     model.newFold = [self] {
         if (self)
             self->newFold();
@@ -215,18 +221,20 @@ void AppDelegate::becameActive()
         m_model->refreshPermissions();
 }
 
-void AppDelegate::togglePanel()
-{
-    if (!m_model || !m_statusItem)
-        return;
-    m_model->refresh();
-}
-
 void AppDelegate::prepareForAlert()
 {
     // The dialog activates itself when it shows.
     if (m_model)
         m_model->lowerFolds();
+}
+
+void AppDelegate::openAtOnce(QDialog* dialog)
+{
+    prepareForAlert();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void AppDelegate::showMessage(const QString& title, const QString& detail)
@@ -284,21 +292,4 @@ void AppDelegate::updateStatusIcon()
     const bool problems = m_model && !m_model->problems().isEmpty();
     const bool iconsHidden = m_model && m_model->iconsHidden();
     m_statusItem->update(StatusIconState::of(problems, iconsHidden));
-}
-
-void AppDelegate::newFold()
-{
-    if (!m_model)
-        return;
-    const auto fold = m_model->createFold(untitledFold);
-    if (!fold) {
-        showMessage(QStringLiteral("The Fold Was Not Created"), fold.error().description());
-        return;
-    }
-    // The model has refreshed, so the new fold's panel exists: a visible one opens its name.
-    if (m_panels && m_model->presentation().visible) {
-        m_panels->beginRename(fold->id());
-        return;
-    }
-    flashStatus(QStringLiteral("Created “") + fold->name + QStringLiteral("”"));
 }

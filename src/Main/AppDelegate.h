@@ -9,8 +9,13 @@
 #include "Platform/WindowSystem.h"
 #include "UI/AlertDialog.h"
 #include "UI/Panels/FoldPanelController.h"
+#include "UI/Settings/SettingsWindow.h"
 #include "UI/StatusItem.h"
 #include "UI/SystemSettingsHint.h"
+#include "UI/TidyPreview/TidyPreviewWindow.h"
+
+#include <QFileDialog>
+#include <QMenu>
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +29,7 @@ class HotKeyRecorderFilter;
 class PanelKeyboard;
 class PreferencesDomain;
 class SignalRelay;
+struct UpdateManifest;
 
 // What the shell reaches of the system. The entry passes the real session; tests pass fakes.
 struct ShellSetup {
@@ -78,7 +84,8 @@ public:
     void willTerminate();
     // The application came to the front.
     void becameActive();
-    // A click on the status item, or a second start of the program.
+    // A click on the status item, or a second start of the program: the menu of commands opens
+    // on current data, or closes when it is open.
     void togglePanel();
 
     // Queue an alert or a question for the user; each shows on a later pass of the main loop,
@@ -97,8 +104,32 @@ public:
     void openFilesPrivacy() { openSystemSettings(SystemSettingsPage::filesAndFolders); }
     // Sets the status icon from the model's problems and icon state.
     void updateStatusIcon();
+
+    // The commands that need a window, a dialog or a prompt (AppDelegateCommands.cpp,
+    // AppDelegateWindows.cpp, AppDelegateUpdates.cpp). Each does nothing before the model, or
+    // for the update commands the updater, exists. Prompts, the folder chooser and the update
+    // offer open at once; the alerts with their results are queued like every other.
+    //
+    // Closes an open tidy window and opens a new one on a fresh plan.
+    void showTidyPreview();
+    // Shows the one settings window, made on first use, and re-reads the permissions it shows.
+    void showSettings();
+    // The settings window closed: the settings are no longer open, and a recording stops.
+    void windowWillClose();
     // Creates a fold named "Untitled Fold" (or the next free name).
     void newFold();
+    // Asks for a folder and shows it as a portal.
+    void newPortal();
+    // Asks for a name and saves every panel's frame and collapsed state under it.
+    void saveLayout();
+    // Puts the panels where the saved layout `name` has them; nothing when it is not saved.
+    void restoreLayout(const QString& name);
+    // Undoes whatever batch of moves is last.
+    void undoLastMove();
+    // A check the user asked for: offers a newer version, or says what the updater found.
+    void checkForUpdates();
+    // Installs the version on offer; says why when it fails.
+    void installUpdate();
 
     const IconVisibility& icons() const { return m_icons; }
     const IconVisibility& widgets() const { return m_widgets; }
@@ -110,6 +141,14 @@ public:
     AlertPresenter* alerts() const { return m_alerts; }
     // The alert of a failed start while it is up.
     AlertDialog* startFailure() const { return m_startFailure; }
+    TidyPreviewWindow* tidyWindow() const { return m_tidyWindow; }
+    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+    // The dialogs that open at once, each while it is up.
+    QFileDialog* portalChooser() const { return m_portalChooser; }
+    AlertDialog* layoutPrompt() const { return m_layoutPrompt; }
+    AlertDialog* updateOffer() const { return m_updateOffer; }
+    // The status item's menu while it is open.
+    QMenu* menu() const { return m_menu; }
 
 private:
     void installSignalHandling();
@@ -118,6 +157,13 @@ private:
     void installHooks(AppModel& model, FoldPanelController& panels);
     // Lowers raised folds before an alert takes the front.
     void prepareForAlert();
+    // Shows a dialog at once, in front, after preparing as for an alert.
+    void openAtOnce(QDialog* dialog);
+    // Runs `start` on the updater and `then` once what it started is over; at once when the
+    // updater was already busy, so `then` sees what it holds now.
+    void afterUpdater(const std::function<void(UpdateChecker&)>& start, std::function<void()> then);
+    void offerUpdate(const UpdateManifest& manifest);
+    QMenu* makeMenu();
 
     ShellSetup m_setup;
     IconVisibility m_icons;
@@ -130,6 +176,12 @@ private:
     StatusItem* m_statusItem = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;
+    QPointer<TidyPreviewWindow> m_tidyWindow;
+    SettingsWindow* m_settingsWindow = nullptr;
+    QPointer<QFileDialog> m_portalChooser;
+    QPointer<AlertDialog> m_layoutPrompt;
+    QPointer<AlertDialog> m_updateOffer;
+    QPointer<QMenu> m_menu;
     std::unique_ptr<SignalRelay> m_signals;
     bool m_stopped = false;
 };

@@ -10,9 +10,11 @@
 #include "Main/RealDesktopServices.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
+#include "Services/ColorScheme.h"
 #include "Services/X11WindowSystem.h"
 #include "Shell/ActionCommand.h"
 #include "Shell/CommandLine.h"
+#include "UI/DesktopLook.h"
 #include "UI/DesktopNotifier.h"
 
 #include <QApplication>
@@ -107,6 +109,11 @@ int BrimcoveApp::main(int argc, char** argv)
         qCWarning(lcApp, "Brimcove already runs in another session of this user; this copy exits.");
         return 0;
     }
+
+    // Every window follows the desktop's light or dark preference, from the first one on.
+    const ColorSchemeWatcher colorScheme(bus);
+    DesktopLook look;
+    look.follow(colorScheme);
 
     DesktopNotifier notifier(bus);
     auto desktopIcons = RealDesktopServices::desktopIcons();

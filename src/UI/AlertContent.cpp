@@ -9,7 +9,7 @@ AlertContent AlertContent::message(const QString& title, const QString& detail)
 
 AlertContent AlertContent::question(const QString& title, const QString& detail, const QStringList& buttons)
 {
-    AlertContent content { title, detail, {}, std::nullopt, 0, 0 };
+    AlertContent content { title, detail, {}, std::nullopt, 0, 0, std::nullopt };
     for (QString button : buttons)
         content.buttons.append(button.replace(QLatin1Char('&'), QStringLiteral("&&")));
     if (content.buttons.isEmpty())

@@ -19,6 +19,8 @@ struct AlertContent {
     int returnAnswer = 0;
     // Closing the window answers the cancel button: the last one when there are several.
     int closeAnswer = 0;
+    // A text field under the detail, for a prompt: its placeholder, also its accessible name.
+    std::optional<QString> field;
 
     // An informational alert: one "OK" button.
     static AlertContent message(const QString& title, const QString& detail);

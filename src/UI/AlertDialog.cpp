@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,6 +37,15 @@ AlertDialog::AlertDialog(AlertContent content, QWidget* parent)
     layout->addWidget(title);
     if (!m_content.detail.isEmpty())
         layout->addWidget(plainLabel(m_content.detail, this));
+    if (m_content.field) {
+        m_field = new QLineEdit(this);
+        m_field->setFixedSize(260, 24);
+        m_field->setPlaceholderText(*m_content.field);
+        m_field->setAccessibleName(*m_content.field);
+        layout->addWidget(m_field);
+        // Typing goes to the field from the start.
+        m_field->setFocus();
+    }
 
     auto* row = new QHBoxLayout;
     row->addStretch();

@@ -40,7 +40,7 @@ TEST_F(AppModelHotKeysTest, StartRegistersEveryRoleAndReportsTheOneThatIsTaken)
         EXPECT_EQ(hotKeys.registrations[i], (FakeHotKeys::Registration { { keyCodes[i], controlCommand }, i + 1u }));
 
     const QString text = QStringLiteral(
-        "⌃⌘H could not be registered (error 10). Another app may be using it. Record a different shortcut.");
+        "Ctrl+Super+H could not be registered (error 10). Another app may be using it. Record a different shortcut.");
     EXPECT_EQ(model->hotKeyErrors(), (QMap<HotKeyRole, QString> { { HotKeyRole::hideIcons, text } }));
     EXPECT_EQ(log->errors().filter(QStringLiteral("Problem: ") + text).size(), 1);
 
@@ -72,11 +72,13 @@ TEST_F(AppModelHotKeysTest, ChangingAHotKey)
     const std::vector<Case> cases {
         { "registered and stored", wanted, 0, 0, 1, wanted, std::nullopt },
         { "refused by the system: the previous one is back", wanted, 10, 0, 2, current,
-            QStringLiteral("⌃⌘K could not be registered (error 10). Another app may be using it. ⌃⌘H is still the "
+            QStringLiteral("Ctrl+Super+K could not be registered (error 10). Another app may be using it. Ctrl+Super+H "
+                           "is still the "
                            "shortcut.") },
         { "refused, and the previous one too", wanted, 10, 10, 2, current,
-            QStringLiteral("⌃⌘K could not be registered (error 10). Another app may be using it. No shortcut is "
-                           "active; record a different one.") },
+            QStringLiteral(
+                "Ctrl+Super+K could not be registered (error 10). Another app may be using it. No shortcut is "
+                "active; record a different one.") },
         { "without Command or Control", { keyK, HotKeyCombo::option }, 0, 0, 0, current, std::nullopt },
         { "another role's combination", { 5, controlCommand }, 0, 0, 0, current, std::nullopt },
         { "the same combination", current, 0, 0, 0, current, std::nullopt },
@@ -116,10 +118,10 @@ TEST_F(AppModelHotKeysTest, TheRecorder)
     EXPECT_FALSE(model->recorderKeyDown({ 48, HotKeyCombo::shift })); // Shift-Tab moves the focus
     EXPECT_TRUE(model->recorderKeyDown({ keyK, HotKeyCombo::option | HotKeyCombo::shift }));
     EXPECT_EQ(model->hotKeyNote(),
-        QStringLiteral("A shortcut needs Command or Control, so that it never takes over ordinary typing."));
+        QStringLiteral("A shortcut needs Ctrl or Super, so that it never takes over ordinary typing."));
     EXPECT_TRUE(model->recorderKeyDown({ keyH, controlCommand }));
     EXPECT_EQ(model->hotKeyNote(),
-        QStringLiteral("⌃⌘H is already the shortcut for hiding or showing icons. Choose a different one."));
+        QStringLiteral("Ctrl+Super+H is already the shortcut for hiding or showing icons. Choose a different one."));
     EXPECT_EQ(model->recording(), HotKeyRole::raiseFolds);
 
     EXPECT_TRUE(model->recorderKeyDown({ 53, HotKeyCombo::shift })); // Escape ends it; the note stays

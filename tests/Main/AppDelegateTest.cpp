@@ -376,7 +376,7 @@ TEST_F(AppDelegateTest, WhileRecordingAShortcutTheRecorderTakesKeyPressesFirst)
     QWidget window;
     window.show();
     delegate->model()->startRecordingHotKey(HotKeyRole::raiseFolds);
-    // Control+Shift+R: Command or Control is all a shortcut needs.
+    // Ctrl+Shift+R: Ctrl or Super is all a shortcut needs.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(&window, &press);
     EXPECT_FALSE(delegate->model()->recording().has_value());

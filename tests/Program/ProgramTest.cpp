@@ -1,4 +1,6 @@
 #include "Base/PreferencesDomain.h"
+#include "Services/FakeBusService.h"
+#include "Services/FakePortalSettings.h"
 #include "Services/XSession.h"
 #include "Support/XChildEnvironment.h"
 
@@ -25,6 +27,9 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t escapeKey = 0xff1b;
+constexpr uint32_t upKey = 0xff52;
+constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -35,6 +40,30 @@ constexpr std::chrono::milliseconds lowerDeadline { 3000 }; // the sanitizer slo
 #else
 constexpr std::chrono::milliseconds lowerDeadline { 500 };
 #endif
+
+// The desktop's colour scheme, told by a settings portal on the program's bus.
+class SchemePortal
+{
+public:
+    static constexpr uint dark = 1;
+    static constexpr uint light = 2;
+
+    SchemePortal(const QString& busAddress, uint scheme)
+        : m_service(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("program-test-portal"), busAddress)
+    {
+        m_settings.setValue(appearance, colorScheme, scheme);
+    }
+    bool serve() { return m_service.serve(m_settings); }
+    // The desktop switches to `scheme` while the program runs.
+    void change(uint scheme) { m_settings.change(m_service.connection(), appearance, colorScheme, scheme); }
+
+private:
+    static inline const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    static inline const QString colorScheme = QStringLiteral("color-scheme");
+    FakePortalSettings m_settings;
+    FakeBusService m_service;
+};
 
 // The real program in a home, X server and session bus of its own.
 class ProgramTest : public XSession
@@ -83,6 +112,7 @@ protected:
     }
 
     QString home() const { return m_home.path(); }
+    const QString& busAddress() const { return m_busAddress; }
 
     // `extra` is added to the environment, after the test's isolation.
     QProcess& startProgram(const QStringList& arguments = {}, const QProcessEnvironment& extra = {})
@@ -238,6 +268,41 @@ protected:
         client().sync();
     }
 
+    // A key pressed and released once.
+    void tap(uint32_t keysym)
+    {
+        client().key(keysym, true);
+        client().key(keysym, false);
+        client().sync();
+    }
+
+    // Starts the program a second time, which opens the running one's menu, and picks the item
+    // reached by pressing `key` `count` times.
+    void chooseFromMenu(QProcess& program, uint32_t key, int count)
+    {
+        QProcess& second = startProgram();
+        ASSERT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+        // The menu is the one window of the program that no window manager manages.
+        ASSERT_TRUE(runUntil([&] { return !windowsOf(program.processId()).isEmpty(); }))
+            << program.readAllStandardError().toStdString();
+        runFor(std::chrono::milliseconds(200));
+        for (int i = 0; i < count; ++i)
+            tap(key);
+        tap(returnKey);
+        ASSERT_TRUE(runUntil([&] { return windowsOf(program.processId()).isEmpty(); }));
+    }
+
+    // The managed window of `pid` called `name`, once it shows.
+    xcb_window_t awaitWindow(qint64 pid, const QString& name)
+    {
+        xcb_window_t found = XCB_NONE;
+        runUntil([&] {
+            found = managedWindowsOf(pid).value(name, XCB_NONE);
+            return found != XCB_NONE;
+        });
+        return found;
+    }
+
     // What the root window shows now.
     QImage screenshot()
     {
@@ -322,6 +387,10 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     EXPECT_TRUE(second.readAllStandardOutput().contains("handed over"));
     EXPECT_TRUE(first.readAllStandardOutput().startsWith("Brimcove is running"));
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The running copy opened its menu; Escape closes it, and with it its hold on the keyboard.
+    ASSERT_TRUE(runUntil([&] { return !windowsOf(first.processId()).isEmpty(); }));
+    tap(escapeKey);
+    ASSERT_TRUE(runUntil([&] { return windowsOf(first.processId()).isEmpty(); }));
 
     ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(first));
     EXPECT_EQ(domain("global.vantro.brimcove")->string("iconVisibility.priorValue"), "false");
@@ -600,11 +669,8 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
 
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
-    xcb_window_t panel = XCB_NONE;
-    ASSERT_TRUE(runUntil([&] {
-        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Projects"), XCB_NONE);
-        return panel != XCB_NONE;
-    })) << program.readAllStandardError().toStdString();
+    const xcb_window_t panel = awaitWindow(program.processId(), QStringLiteral("Projects"));
+    ASSERT_NE(panel, XCB_NONE) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(hasState(panel, "_NET_WM_STATE_BELOW"));
     // Painted by then; the picture is for a person to look at.
     runFor(std::chrono::seconds(1));
@@ -614,6 +680,86 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-desktop.png")));
     const auto [x, y] = client().centre(panel);
     EXPECT_NE(shot.pixel(x, y), shot.pixel(2, shot.height() - 2)) << "nothing drawn where the panel is";
+}
+
+TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"), { QStringLiteral("plan.txt") }));
+    SchemePortal portal(busAddress(), SchemePortal::dark);
+    ASSERT_TRUE(portal.serve());
+
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    const xcb_window_t panel = awaitWindow(program.processId(), QStringLiteral("Projects"));
+    ASSERT_NE(panel, XCB_NONE) << program.readAllStandardError().toStdString();
+    // The panel's surface, below its items and clear of the grip.
+    const auto surface = [&] {
+        const QRect frame = client().frame(panel);
+        const QImage shot = screenshot();
+        return std::pair { QColor(shot.pixel(frame.left() + 12, frame.bottom() - 12)).lightness(), shot };
+    };
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    int lightness = 0;
+    QImage shot;
+    EXPECT_TRUE(runUntil([&] {
+        std::tie(lightness, shot) = surface();
+        return lightness < 80;
+    })) << "a light panel on a dark desktop: "
+        << lightness;
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-dark.png")));
+
+    // The desktop turns light while the program runs.
+    portal.change(SchemePortal::light);
+    EXPECT_TRUE(runUntil([&] {
+        std::tie(lightness, shot) = surface();
+        return lightness > 180;
+    })) << "a dark panel on a light desktop: "
+        << lightness;
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
+}
+
+TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheSettings)
+{
+    startWindowManager();
+    for (const char* file : { "/Desktop/photo.png", "/Desktop/notes.pdf" })
+        ASSERT_TRUE(writeFile(home() + file));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+
+    // "Tidy Desktop…" is the menu's first item.
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, downKey, 1));
+    const xcb_window_t tidy = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
+    ASSERT_NE(tidy, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == tidy; }));
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy.png")));
+    // Return presses "Move 2 Files".
+    tap(returnKey);
+    EXPECT_TRUE(runUntil([&] {
+        return QFile::exists(home() + "/Desktop/Brimcove/Images/photo.png")
+            && QFile::exists(home() + "/Desktop/Brimcove/Documents/notes.pdf");
+    })) << program.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(
+        screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
+
+    // The desktop turns dark; "Settings…" is the third item from the end.
+    portal.change(SchemePortal::dark);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, upKey, 3));
+    const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
+    ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(500));
+    const QImage shot = screenshot().copy(client().frame(settings));
+    EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-settings-dark.png")));
+    EXPECT_LT(QColor(shot.pixel(shot.width() / 2, shot.height() - 8)).lightness(), 80) << "a light window";
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -3,10 +3,11 @@
 
 #include <QDBusConnectionInterface>
 
-FakeBusService::FakeBusService(QString service, QString path, QString connectionName)
+FakeBusService::FakeBusService(QString service, QString path, QString connectionName, QString busAddress)
     : m_service(std::move(service))
     , m_path(std::move(path))
     , m_connectionName(std::move(connectionName))
+    , m_busAddress(std::move(busAddress))
 {
 }
 
@@ -26,8 +27,9 @@ bool FakeBusService::serve(QObject& object)
 {
     m_thread.start();
     object.moveToThread(&m_thread);
-    m_bus = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName));
+    m_bus = std::make_unique<QDBusConnection>(m_busAddress.isEmpty()
+            ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
+            : QDBusConnection::connectToBus(m_busAddress, m_connectionName));
     QDBusConnectionInterface* names = m_bus->interface();
     names->registerService(
         m_service, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);

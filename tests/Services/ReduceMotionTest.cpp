@@ -44,7 +44,8 @@ TEST(ReduceMotion, FollowsThePortalAndIsOffWithoutAnAnswer)
         { QVariant(), false }, // the portal does not know the key
     };
     for (const auto& c : cases) {
-        fake.setValue(c.enableAnimations);
+        fake.setValue(
+            QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), c.enableAnimations);
         EXPECT_EQ(readReduceMotion(), c.reduce) << c.enableAnimations.toString().toStdString();
     }
 

@@ -92,14 +92,19 @@ xcb_window_t XClient::parent(xcb_window_t window)
 
 std::pair<int, int> XClient::centre(xcb_window_t window)
 {
+    const QRect area = frame(window);
+    return { area.x() + area.width() / 2, area.y() + area.height() / 2 };
+}
+
+QRect XClient::frame(xcb_window_t window)
+{
     auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
-    const int16_t dx = geometry ? static_cast<int16_t>(geometry->width / 2) : 0;
-    const int16_t dy = geometry ? static_cast<int16_t>(geometry->height / 2) : 0;
+    auto* place = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
+    const QRect area
+        = geometry && place ? QRect(place->dst_x, place->dst_y, geometry->width, geometry->height) : QRect();
     std::free(geometry);
-    auto* place = xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, dx, dy), nullptr);
-    const std::pair<int, int> point { place ? place->dst_x : 0, place ? place->dst_y : 0 };
     std::free(place);
-    return point;
+    return area;
 }
 
 xcb_keycode_t XClient::keycode(uint32_t keysym)

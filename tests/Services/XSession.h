@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -42,6 +43,8 @@ public:
 
     // The middle of a window in root coordinates, wherever a window manager put it.
     std::pair<int, int> centre(xcb_window_t window);
+    // Where a window is on the root, in pixels; empty when it is gone.
+    QRect frame(xcb_window_t window);
     xcb_keycode_t keycode(uint32_t keysym);
     void key(uint32_t keysym, bool press);
     void moveTo(int x, int y);

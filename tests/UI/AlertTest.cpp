@@ -3,15 +3,19 @@
 #include "UI/AlertContent.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
+#include "UI/FolderChooser.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +245,49 @@ TEST_F(AlertPresenterTest, NothingRunsOnceTheOwnerIsGone)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(prepared, 1);
     EXPECT_FALSE(replied);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(AlertDialogTest, APromptsFieldTakesTheTypingAndReturnAnswersTheFirstButton)
+{
+    AlertContent content = AlertContent::question("Save Layout", "Detail", { "Save Layout", "Cancel" });
+    content.field = QStringLiteral("Layout Name");
+    AlertDialog dialog(content);
+    QList<int> answers;
+    QObject::connect(&dialog, &AlertDialog::answered, [&](int i) { answers.append(i); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_NE(dialog.field(), nullptr);
+    EXPECT_EQ(dialog.field()->size(), QSize(260, 24));
+    EXPECT_EQ(dialog.field()->placeholderText(), "Layout Name");
+    EXPECT_EQ(dialog.field()->accessibleName(), "Layout Name");
+    EXPECT_EQ(dialog.focusWidget(), dialog.field());
+
+    QTest::keyClicks(dialog.focusWidget(), "Desk <b>");
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(answers, QList<int> { 0 });
+    EXPECT_EQ(dialog.field()->text(), "Desk <b>");
+    EXPECT_EQ(AlertDialog(AlertContent::message("T", "D")).field(), nullptr);
+}
+
+TEST(FolderChooserTest, ChoosesOneFolderWithItsOwnButtonAndMessage)
+{
+    std::unique_ptr<QFileDialog> chooser(FolderChooser::make(QDir::homePath()));
+    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(chooser->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(chooser->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(chooser->labelText(QFileDialog::Accept), "Show as Portal");
+    bool messageShown = false;
+    for (const QLabel* label : chooser->findChildren<QLabel*>())
+        messageShown |= label->text() == FolderChooser::message && label->textFormat() == Qt::PlainText;
+    EXPECT_TRUE(messageShown);
+    EXPECT_EQ(FolderChooser::message,
+        "Choose a folder to show on the desktop as a fold. The folder and its files stay where they are.");
 }
 
 } // namespace

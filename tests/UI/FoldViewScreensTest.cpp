@@ -2,6 +2,7 @@
 #include "Support/XChildEnvironment.h"
 #include "UI/FoldViewFixture.h"
 
+#include "UI/DesktopLook.h"
 #include "UI/FoldView/FoldHeader.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,6 @@ protected:
     {
         Backdrop backdrop;
         backdrop.resize(360, 320);
-        if (dark)
-            backdrop.setPalette(darkPalette());
         view = std::make_unique<FoldView>(*model, foldId, state, actions, display, clock.scheduler(), &backdrop);
         view->setGeometry(30, 30, 300, 260);
         if (prepare)
@@ -61,23 +60,6 @@ protected:
         ASSERT_TRUE(shot.save(screensFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
         view.reset();
     }
-
-    // The desktop's dark scheme, as the platform theme would give it.
-    static QPalette darkPalette()
-    {
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(43, 43, 43));
-        palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-        palette.setColor(QPalette::Base, QColor(30, 30, 30));
-        palette.setColor(QPalette::Text, QColor(235, 235, 235));
-        palette.setColor(QPalette::Button, QColor(60, 60, 60));
-        palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-        palette.setColor(QPalette::Mid, QColor(90, 90, 90));
-        palette.setColor(QPalette::Highlight, QColor(47, 123, 214));
-        return palette;
-    }
-
-    bool dark = false;
 };
 
 } // namespace
@@ -123,7 +105,9 @@ TEST_F(FoldViewScreens, PlainTintedCollapsedAndPortalPanels)
     display.setIncreaseContrast(true);
     shoot(QStringLiteral("Photos"), QStringLiteral("tinted-fold-increased-contrast"));
     display.setIncreaseContrast(false);
-    dark = true;
+    // The desktop prefers dark: the program's own palette for it, as a user would get it.
+    DesktopLook look;
+    look.apply(ColorScheme::dark);
     shoot(shelf.id(), QStringLiteral("portal-denied-notice-dark"));
     shoot(QStringLiteral("Photos"), QStringLiteral("tinted-fold-dark"));
 }

@@ -74,7 +74,7 @@ TEST_F(HotKeyRecorderFilterTest, KeysGoToTheRecorderFirstWhileRecording)
 
     QTest::keyClick(second, Qt::Key_K, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(recording.recorder.note,
-        QStringLiteral("A shortcut needs Command or Control, so that it never takes over ordinary typing."));
+        QStringLiteral("A shortcut needs Ctrl or Super, so that it never takes over ordinary typing."));
     EXPECT_TRUE(second->text().isEmpty()) << "a refused key is not typed";
 
     QTest::keyClick(second, Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Texts that name a place or a facility the original wording ties to another desktop,
 // reworded once for this one so that every subsystem says the same.
@@ -27,5 +28,31 @@ inline const QString noGlobalShortcuts = QStringLiteral(
     "session to use Brimcove’s hot keys.");
 // Replaces "bundle identifier": applications here are known by their desktop-file ID.
 inline const QString applicationId = QStringLiteral("application ID");
+// Replaces "Quick Look", the quick preview of the selected items.
+inline const QString preview = QStringLiteral("Preview");
+
+// Key combinations are written as this desktop writes them, "Ctrl+Super+H", never with the
+// symbols of another platform. The modifiers, in the order they are written: Control, Option
+// (Alt), Shift, Command (Super, the logo key global hot keys use).
+inline const QString ctrl = QStringLiteral("Ctrl");
+inline const QString alt = QStringLiteral("Alt");
+inline const QString shift = QStringLiteral("Shift");
+inline const QString super = QStringLiteral("Super");
+// The named keys a combination may end with, for the symbols of another platform.
+inline const QString returnKey = QStringLiteral("Return");
+inline const QString tabKey = QStringLiteral("Tab");
+inline const QString spaceKey = QStringLiteral("Space");
+inline const QString backspaceKey = QStringLiteral("Backspace");
+inline const QString escapeKey = QStringLiteral("Esc");
+inline const QString leftKey = QStringLiteral("Left");
+inline const QString rightKey = QStringLiteral("Right");
+inline const QString downKey = QStringLiteral("Down");
+inline const QString upKey = QStringLiteral("Up");
+
+// The held modifiers (in the order above) and the key, joined as "Ctrl+Super+H".
+inline QString keys(const QStringList& modifiers, const QString& key)
+{
+    return (QStringList(modifiers) << key).join(QLatin1Char('+'));
+}
 
 } // namespace Words

@@ -85,8 +85,8 @@ namespace
 QList<Entry> itemActions(const QList<QUrl>& urls, bool isPortal)
 {
     QList<Entry> entries { action(QStringLiteral("Open"), Kind::open, urls),
-        action(QStringLiteral("Quick Look"), Kind::quickLook, urls),
-        action(Words::showInFileManager, Kind::reveal, urls), action(QStringLiteral("Copy"), Kind::copy, urls) };
+        action(Words::preview, Kind::quickLook, urls), action(Words::showInFileManager, Kind::reveal, urls),
+        action(QStringLiteral("Copy"), Kind::copy, urls) };
     if (isPortal)
         return entries;
     entries.append(divider());
@@ -103,7 +103,7 @@ QList<Entry> foldMenu(const FoldInput& input)
     entries.append(action(Words::showInFileManager, Kind::revealFold, {}, !input.unavailable));
     entries.append(
         action(input.isPortal ? QStringLiteral("Rename Portal") : QStringLiteral("Rename Fold"), Kind::renameFold));
-    entries.append(action(QStringLiteral("Quick Look  (Space)"), Kind::previewSelection, {}, input.hasArranged));
+    entries.append(action(Words::preview + QStringLiteral("  (Space)"), Kind::previewSelection, {}, input.hasArranged));
 
     const auto count = input.selected.size();
     Entry section { Entry::Kind::section,

@@ -10,7 +10,7 @@ QList<QUrl> ItemGestures::targets(const ItemSelection& selection, const QList<QU
 
 QStringList ItemGestures::accessibilityActions(bool portal)
 {
-    QStringList names { QStringLiteral("Quick Look"), Words::showInFileManager, QStringLiteral("Copy") };
+    QStringList names { Words::preview, Words::showInFileManager, QStringLiteral("Copy") };
     if (!portal)
         names << QStringLiteral("Rename") << QStringLiteral("Move to Trash");
     return names;

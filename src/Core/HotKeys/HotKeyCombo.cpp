@@ -1,5 +1,7 @@
 #include "HotKeys/HotKeyCombo.h"
 
+#include "Base/Words.h"
+
 #include <QHash>
 
 #include <limits>
@@ -12,6 +14,7 @@ namespace
 const QHash<std::uint32_t, QString>& keyLabels()
 {
     static const QHash<std::uint32_t, QString> labels = [] {
+        // Letters, digits and punctuation of the US layout; the named keys come from the words table.
         const std::pair<std::uint32_t, const char*> table[] = {
             { 0, "A" },
             { 1, "S" },
@@ -48,7 +51,6 @@ const QHash<std::uint32_t, QString>& keyLabels()
             { 33, "[" },
             { 34, "I" },
             { 35, "P" },
-            { 36, "↩" },
             { 37, "L" },
             { 38, "J" },
             { 39, "'" },
@@ -60,11 +62,7 @@ const QHash<std::uint32_t, QString>& keyLabels()
             { 45, "N" },
             { 46, "M" },
             { 47, "." },
-            { 48, "⇥" },
-            { 49, "Space" },
             { 50, "`" },
-            { 51, "⌫" },
-            { 53, "⎋" },
             { 96, "F5" },
             { 97, "F6" },
             { 98, "F7" },
@@ -77,14 +75,23 @@ const QHash<std::uint32_t, QString>& keyLabels()
             { 118, "F4" },
             { 120, "F2" },
             { 122, "F1" },
-            { 123, "←" },
-            { 124, "→" },
-            { 125, "↓" },
-            { 126, "↑" },
         };
         QHash<std::uint32_t, QString> built;
         for (const auto& [code, label] : table)
             built.insert(code, QString::fromUtf8(label));
+        const std::pair<std::uint32_t, QString> named[] = {
+            { 36, Words::returnKey },
+            { 48, Words::tabKey },
+            { 49, Words::spaceKey },
+            { 51, Words::backspaceKey },
+            { 53, Words::escapeKey },
+            { 123, Words::leftKey },
+            { 124, Words::rightKey },
+            { 125, Words::downKey },
+            { 126, Words::upKey },
+        };
+        for (const auto& [code, label] : named)
+            built.insert(code, label);
         return built;
     }();
     return labels;
@@ -114,17 +121,17 @@ QString HotKeyCombo::keyLabel() const
 
 QString HotKeyCombo::displayString() const
 {
-    static const std::pair<std::uint32_t, const char*> symbols[] = {
-        { control, "⌃" },
-        { option, "⌥" },
-        { shift, "⇧" },
-        { command, "⌘" },
+    const std::pair<std::uint32_t, const QString&> names[] = {
+        { control, Words::ctrl },
+        { option, Words::alt },
+        { shift, Words::shift },
+        { command, Words::super },
     };
-    QString shown;
-    for (const auto& [bit, symbol] : symbols)
+    QStringList held;
+    for (const auto& [bit, name] : names)
         if (modifiers & bit)
-            shown += QString::fromUtf8(symbol);
-    return shown + keyLabel();
+            held << name;
+    return Words::keys(held, keyLabel());
 }
 
 JsonDecoding::Json HotKeyCombo::toJson() const

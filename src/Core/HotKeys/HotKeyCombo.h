@@ -20,7 +20,9 @@ struct HotKeyCombo {
 
     bool operator==(const HotKeyCombo&) const = default;
 
-    // The modifier symbols in the order Control, Option, Shift, Command, then the key's label.
+    // How the combination is shown everywhere, in this desktop's words: the held modifiers in
+    // the order Ctrl, Alt, Shift, Super (Command), then the key's label, joined by "+":
+    // "Ctrl+Super+H". Bits outside the four modifiers show nothing.
     QString displayString() const;
     // The label of the key alone; "Key " and the code for a key without a label.
     QString keyLabel() const;

@@ -1,5 +1,7 @@
 #include "HotKeys/HotKeyRules.h"
 
+#include "Base/Words.h"
+
 namespace HotKeyRules
 {
 
@@ -20,7 +22,8 @@ namespace
 std::optional<QString> rejection(const HotKeyCombo& combo, HotKeyRole role, const ComboOf& comboOf)
 {
     if ((combo.modifiers & (HotKeyCombo::command | HotKeyCombo::control)) == 0)
-        return QStringLiteral("A shortcut needs Command or Control, so that it never takes over ordinary typing.");
+        return QStringLiteral("A shortcut needs ") + Words::ctrl + QStringLiteral(" or ") + Words::super
+            + QStringLiteral(", so that it never takes over ordinary typing.");
     for (const HotKeyRole other : HotKeyRoles::all) {
         if (other != role && sameShortcut(comboOf(other), combo))
             return combo.displayString() + QStringLiteral(" is already the shortcut for ") + HotKeyRoles::words(other)

@@ -43,7 +43,7 @@ QString helpText()
                          "automatic tidying is on, and hides the desktop icons on demand. One copy runs per session:\n"
                          "starting it again hands over to the running one.\n"
                          "\n"
-                         "Hot keys (Control+Super with a letter):\n"
+                         "Hot keys (Ctrl+Super with a letter):\n"
                          "  H  hide or show the desktop icons\n"
                          "  G  bring the folds forward, or send them back\n"
                          "  W  hide or show the desktop widgets\n"
@@ -52,7 +52,7 @@ QString helpText()
                          "  J  hide or show the folds\n"
                          "  A  align the folds\n"
                          "\n"
-                         "Stop it with Control-C in its terminal, or with SIGTERM: it puts the desktop icons back\n"
+                         "Stop it with Ctrl+C in its terminal, or with SIGTERM: it puts the desktop icons back\n"
                          "first.\n"
                          "\n"
                          "Options:\n"
@@ -69,7 +69,7 @@ QString versionText(const QString& version)
 
 QString runningText(qint64 pid)
 {
-    return QStringLiteral("Brimcove is running (process %1). Stop it with Control-C here or `kill %1`; "
+    return QStringLiteral("Brimcove is running (process %1). Stop it with Ctrl+C here or `kill %1`; "
                           "it puts the desktop icons back first.\n")
         .arg(pid);
 }

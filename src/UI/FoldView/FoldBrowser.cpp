@@ -161,7 +161,7 @@ void FoldBrowser::showItemMenu(const QUrl& url, const QPoint& at)
 void FoldBrowser::runAccessibilityAction(const QString& name, const QUrl& url)
 {
     const auto targets = ItemGestures::targets(m_state.selection(), m_state.visible(), url);
-    if (name == QStringLiteral("Quick Look"))
+    if (name == Words::preview)
         m_commands.quickLook(url);
     else if (name == Words::showInFileManager)
         m_commands.reveal(targets);

@@ -128,16 +128,13 @@ void FoldHeader::present(const HeaderLook& look)
     m_chevron->setToolTip(HeaderTexts::chevronHelp(look.collapsed, look.foldsRaised));
 
     m_badge->setVisible(look.isPortal);
-    m_badge->setColour(PanelColors::secondaryLabel(palette()));
     if (look.isPortal)
         m_badge->setToolTip(Qt::convertFromPlainText(HeaderTexts::portalHelp(look.path)));
 
     m_name->setText(look.displayName);
     m_name->setVisible(!look.nameHidden);
     m_status->setText(look.status);
-    QPalette secondary = m_status->palette();
-    secondary.setColor(QPalette::WindowText, PanelColors::secondaryLabel(palette()));
-    m_status->setPalette(secondary);
+    restyle();
     m_titleRow->setAccessibleName(HeaderTexts::titleLabel(look.displayName, look.status));
 
     m_titleRow->setVisible(!look.renamingFold);
@@ -214,4 +211,20 @@ bool FoldHeader::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FoldHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void FoldHeader::restyle()
+{
+    // Dimmed against whichever scheme the desktop has now.
+    m_badge->setColour(PanelColors::secondaryLabel(palette()));
+    QPalette secondary = m_status->palette();
+    secondary.setColor(QPalette::WindowText, PanelColors::secondaryLabel(palette()));
+    m_status->setPalette(secondary);
 }

@@ -93,9 +93,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void perform(HeaderPress::Action action);
+    // The dimmed colours, from the palette the header has now.
+    void restyle();
 
     HeaderLook m_look;
     ChevronButton* m_chevron;

@@ -1,5 +1,7 @@
 #include "UI/FoldView/ItemPainter.h"
+
 #include "UI/FoldView/BoxBlur.h"
+#include "UI/FoldView/PanelColors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -158,7 +160,7 @@ QColor ItemPainter::fillColor(const QPalette& palette, ItemLook::Fill fill)
     case ItemLook::Fill::selected:
         return palette.color(QPalette::Active, QPalette::Highlight);
     case ItemLook::Fill::unemphasizedSelected:
-        return palette.color(QPalette::Inactive, QPalette::Highlight);
+        return PanelColors::unemphasisedSelection(palette);
     }
     return Qt::transparent;
 }
@@ -170,11 +172,8 @@ QColor ItemPainter::textColor(const QPalette& palette, ItemLook::Text text)
         return palette.color(QPalette::Active, QPalette::WindowText);
     case ItemLook::Text::selected:
         return palette.color(QPalette::Active, QPalette::HighlightedText);
-    case ItemLook::Text::secondary: {
-        QColor color = palette.color(QPalette::Active, QPalette::WindowText);
-        color.setAlphaF(0.5);
-        return color;
-    }
+    case ItemLook::Text::secondary:
+        return PanelColors::faded(palette.color(QPalette::Active, QPalette::WindowText), 0.5);
     }
     return palette.color(QPalette::WindowText);
 }

@@ -4,6 +4,7 @@
 #include "UI/FoldView/PanelColors.h"
 #include "UI/FoldView/Symbols.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -51,10 +52,6 @@ NoticeView::NoticeView(QWidget* parent)
 
 void NoticeView::present(const std::optional<FoldNotice>& notice, const QString& text)
 {
-    // Dimmed against whichever scheme the desktop has now.
-    QPalette secondary = palette();
-    secondary.setColor(QPalette::WindowText, PanelColors::secondaryLabel(palette()));
-    m_detail->setPalette(secondary);
     const QString symbol = notice ? notice->symbol : QString();
     if (symbol != m_symbolName) {
         delete m_symbol;
@@ -66,13 +63,29 @@ void NoticeView::present(const std::optional<FoldNotice>& notice, const QString&
             static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_symbol, 0, Qt::AlignHCenter);
         }
     }
-    if (m_symbol)
-        m_symbol->setColour(PanelColors::secondaryLabel(palette()));
+    restyle();
     m_title->setVisible(notice.has_value());
     m_title->setText(notice ? notice->title : QString());
     m_detail->setText(notice ? notice->detail : text);
     m_buttons->setVisible(notice && notice->offersRetry);
     setAccessibleName(notice ? notice->title : text);
+}
+
+void NoticeView::restyle()
+{
+    // Dimmed against whichever scheme the desktop has now.
+    QPalette secondary = m_detail->palette();
+    secondary.setColor(QPalette::WindowText, PanelColors::secondaryLabel(palette()));
+    m_detail->setPalette(secondary);
+    if (m_symbol)
+        m_symbol->setColour(PanelColors::secondaryLabel(palette()));
+}
+
+void NoticeView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
 }
 
 void NoticeView::paintEvent(QPaintEvent*)

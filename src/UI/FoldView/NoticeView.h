@@ -36,8 +36,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The dimmed colours, from the palette the view has now.
+    void restyle();
+
     SymbolView* m_symbol = nullptr;
     QString m_symbolName;
     QLabel* m_title;

@@ -71,6 +71,19 @@ QColor secondaryLabel(const QPalette& palette)
     return faded(palette.color(QPalette::WindowText), 0.5);
 }
 
+QColor unemphasisedSelection(const QPalette& palette)
+{
+    const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
+    if (inactive != palette.color(QPalette::Active, QPalette::Highlight))
+        return inactive;
+    const QColor window = palette.color(QPalette::Inactive, QPalette::Window);
+    const QColor text = palette.color(QPalette::Inactive, QPalette::WindowText);
+    constexpr double share = 0.2;
+    const auto mix = [&](int from, int to) { return int(from + (to - from) * share + 0.5); };
+    const int grey = mix(qGray(window.rgb()), qGray(text.rgb()));
+    return QColor(grey, grey, grey);
+}
+
 QColor tertiaryLabel(const QPalette& palette)
 {
     return faded(palette.color(QPalette::WindowText), 0.26);

@@ -23,6 +23,10 @@ QColor separator(const QPalette& palette);
 QColor accent(const QPalette& palette);
 QColor focusRing(const QPalette& palette);
 QColor secondaryLabel(const QPalette& palette);
+// The fill of a selection in a window without the keyboard: the palette's own inactive highlight
+// where it has a distinct one, else a quiet grey between the window and its text (many palettes
+// give inactive windows the active blue, which would hide which panel has the keyboard).
+QColor unemphasisedSelection(const QPalette& palette);
 QColor tertiaryLabel(const QPalette& palette);
 // `colour` at the opacity `alpha`.
 QColor faded(QColor colour, double alpha);

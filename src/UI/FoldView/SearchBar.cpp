@@ -2,6 +2,7 @@
 
 #include "FoldView/ItemCommands.h"
 #include "Panels/FoldBrowseState.h"
+#include "UI/FoldView/PanelColors.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -14,13 +15,6 @@
 
 namespace
 {
-
-QColor secondary(const QPalette& palette)
-{
-    QColor colour = palette.color(QPalette::WindowText);
-    colour.setAlphaF(0.5);
-    return colour;
-}
 
 // A symbol drawn by the bar's painter, as a plain widget or as a flat button.
 template <typename Base> class Symbol : public Base
@@ -44,7 +38,7 @@ protected:
         const double side = std::min(this->width(), this->height()) * (std::is_same_v<Base, QWidget> ? 1.0 : 0.55);
         QRectF box(0, 0, side, side);
         box.moveCenter(QRectF(this->rect()).center());
-        m_paint(m_name, painter, box, secondary(this->palette()));
+        m_paint(m_name, painter, box, PanelColors::secondaryLabel(this->palette()));
     }
 
 private:
@@ -85,9 +79,7 @@ SearchBar::SearchBar(
     QFont callout = m_count->font();
     callout.setPointSizeF(callout.pointSizeF() * 0.92);
     m_count->setFont(callout);
-    QPalette countPalette = m_count->palette();
-    countPalette.setColor(QPalette::WindowText, secondary(countPalette));
-    m_count->setPalette(countPalette);
+    restyle();
 
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setToolTip(SearchTexts::clear);
@@ -121,6 +113,21 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SearchBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void SearchBar::restyle()
+{
+    // Dimmed against whichever scheme the desktop has now.
+    QPalette countPalette = m_count->palette();
+    countPalette.setColor(QPalette::WindowText, PanelColors::secondaryLabel(palette()));
+    m_count->setPalette(countPalette);
 }
 
 void SearchBar::paintEvent(QPaintEvent*)

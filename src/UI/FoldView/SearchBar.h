@@ -35,8 +35,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void restyle();
+
     FoldBrowseState& m_state;
     std::function<bool(int key)> m_fieldKey;
     PaintSymbol m_paintSymbol;

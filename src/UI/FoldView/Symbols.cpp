@@ -135,10 +135,18 @@ void ellipsisCircle(QPainter& p, const QColor& c)
         p.drawEllipse(QPointF(x, 12), 1.5, 1.5);
 }
 
+void arrowRight(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 2.2));
+    p.drawLine(QPointF(4, 12), QPointF(20, 12));
+    p.drawPolyline(QPolygonF({ QPointF(13, 5), QPointF(20, 12), QPointF(13, 19) }));
+}
+
 const std::map<QString, Drawing>& drawings()
 {
     static const std::map<QString, Drawing> table {
         { QStringLiteral("chevron.down"), chevronDown },
+        { QStringLiteral("arrow.right"), arrowRight },
         { QStringLiteral("link"), link },
         { QStringLiteral("nosign"), nosign },
         { QStringLiteral("lock"), lock },

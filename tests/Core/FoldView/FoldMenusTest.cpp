@@ -47,9 +47,9 @@ const Entry& named(const QList<Entry>& entries, const QString& title)
 
 TEST(FoldMenus, FoldMenuWithOneItemSelected)
 {
-    const QStringList expected { "Show in File Manager", "Rename Fold", "Quick Look  (Space)", "Selected Item",
-        "  Open", "  Quick Look", "  Show in File Manager", "  Copy", "  ---", "  Rename", "  Move to Trash", "View",
-        "Item Size", "Sort By", "Color", "---", "Remove Fold…" };
+    const QStringList expected { "Show in File Manager", "Rename Fold", "Preview  (Space)", "Selected Item", "  Open",
+        "  Preview", "  Show in File Manager", "  Copy", "  ---", "  Rename", "  Move to Trash", "View", "Item Size",
+        "Sort By", "Color", "---", "Remove Fold…" };
     EXPECT_EQ(describe(foldMenu(listedFold({ url("a") }))), expected);
 }
 
@@ -58,7 +58,7 @@ TEST(FoldMenus, FoldMenuWithThreeSelectedCountsAndActsOnThemInOrder)
     const QList<QUrl> three { url("a"), url("b"), url("c") };
     const auto menu = foldMenu(listedFold(three));
     const Entry& section = named(menu, QStringLiteral("3 Selected Items"));
-    const QStringList expected { "Open", "Quick Look", "Show in File Manager", "Copy", "---", "Rename -",
+    const QStringList expected { "Open", "Preview", "Show in File Manager", "Copy", "---", "Rename -",
         "Move 3 Items to Trash" };
     EXPECT_EQ(describe(section.children), expected);
     for (const Entry& child : section.children) {
@@ -73,7 +73,7 @@ TEST(FoldMenus, NothingSelectedDisablesTheSectionAndAnEmptyFoldItsPreview)
     FoldInput input = listedFold({});
     input.hasArranged = false;
     const auto menu = foldMenu(input);
-    EXPECT_FALSE(named(menu, QStringLiteral("Quick Look  (Space)")).enabled);
+    EXPECT_FALSE(named(menu, QStringLiteral("Preview  (Space)")).enabled);
     const Entry& section = named(menu, QStringLiteral("Selected Item"));
     EXPECT_FALSE(section.enabled);
     for (const Entry& child : section.children)
@@ -85,8 +85,8 @@ TEST(FoldMenus, PortalMenus)
 {
     FoldInput input = listedFold({ url("a") });
     input.isPortal = true;
-    const QStringList expected { "Show in File Manager", "Rename Portal", "Quick Look  (Space)", "Selected Item",
-        "  Open", "  Quick Look", "  Show in File Manager", "  Copy", "View", "Item Size", "Sort By", "Color", "---",
+    const QStringList expected { "Show in File Manager", "Rename Portal", "Preview  (Space)", "Selected Item", "  Open",
+        "  Preview", "  Show in File Manager", "  Copy", "View", "Item Size", "Sort By", "Color", "---",
         "Removing leaves the folder and its files untouched", "  Remove Portal" };
     EXPECT_EQ(describe(foldMenu(input)), expected);
 

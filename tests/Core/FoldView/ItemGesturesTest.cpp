@@ -59,8 +59,8 @@ TEST(ItemGesturesTest, AnActionOnASelectedItemAppliesToTheVisibleSelection)
 TEST(ItemGesturesTest, PortalItemsOfferNoRenameOrTrash)
 {
     EXPECT_EQ(ItemGestures::accessibilityActions(false),
-        (QStringList { "Quick Look", "Show in File Manager", "Copy", "Rename", "Move to Trash" }));
-    EXPECT_EQ(ItemGestures::accessibilityActions(true), (QStringList { "Quick Look", "Show in File Manager", "Copy" }));
+        (QStringList { "Preview", "Show in File Manager", "Copy", "Rename", "Move to Trash" }));
+    EXPECT_EQ(ItemGestures::accessibilityActions(true), (QStringList { "Preview", "Show in File Manager", "Copy" }));
     EXPECT_EQ(ItemGestures::areaLabel("Inbox"), "Files in Inbox");
 }
 

@@ -11,23 +11,24 @@ using JsonDecoding::Json;
 
 constexpr std::uint32_t controlCommand = 0x1100;
 
-TEST(HotKeyComboTest, DisplayStringsShowModifiersInOrderThenTheKey)
+TEST(HotKeyComboTest, DisplayStringsNameTheModifiersInThisDesktopsOrderThenTheKey)
 {
     const struct {
         HotKeyCombo combo;
         const char* shown;
     } cases[] = {
-        { { 4, controlCommand }, "⌃⌘H" },
-        { { 0, controlCommand }, "⌃⌘A" },
-        { { 49, 0x1000 | 0x800 | 0x200 | 0x100 }, "⌃⌥⇧⌘Space" },
-        { { 14, 0x200 | 0x800 }, "⌥⇧E" },
+        { { 4, controlCommand }, "Ctrl+Super+H" },
+        { { 0, controlCommand }, "Ctrl+Super+A" },
+        { { 49, 0x1000 | 0x800 | 0x200 | 0x100 }, "Ctrl+Alt+Shift+Super+Space" },
+        { { 14, 0x200 | 0x800 }, "Alt+Shift+E" },
         { { 10, 0 }, "Key 10" },
-        { { 127, controlCommand }, "⌃⌘Key 127" },
+        { { 127, controlCommand }, "Ctrl+Super+Key 127" },
         { { 4294967295u, 0 }, "Key 4294967295" },
         { { 4, 0x400 }, "H" }, // a bit outside the four modifiers shows nothing
         { { 42, 0 }, "\\" },
         { { 50, 0 }, "`" },
-        { { 36, 0x100 }, "⌘↩" },
+        { { 36, 0x100 }, "Super+Return" },
+        { { 53, 0x1000 }, "Ctrl+Esc" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.combo.displayString().toStdString(), c.shown) << c.combo.keyCode;
@@ -71,7 +72,7 @@ TEST(HotKeyComboTest, EveryKeyOfTheTableHasItsLabel)
         { 33, "[" },
         { 34, "I" },
         { 35, "P" },
-        { 36, "↩" },
+        { 36, "Return" },
         { 37, "L" },
         { 38, "J" },
         { 39, "'" },
@@ -83,11 +84,11 @@ TEST(HotKeyComboTest, EveryKeyOfTheTableHasItsLabel)
         { 45, "N" },
         { 46, "M" },
         { 47, "." },
-        { 48, "⇥" },
+        { 48, "Tab" },
         { 49, "Space" },
         { 50, "`" },
-        { 51, "⌫" },
-        { 53, "⎋" },
+        { 51, "Backspace" },
+        { 53, "Esc" },
         { 96, "F5" },
         { 97, "F6" },
         { 98, "F7" },
@@ -100,10 +101,10 @@ TEST(HotKeyComboTest, EveryKeyOfTheTableHasItsLabel)
         { 118, "F4" },
         { 120, "F2" },
         { 122, "F1" },
-        { 123, "←" },
-        { 124, "→" },
-        { 125, "↓" },
-        { 126, "↑" },
+        { 123, "Left" },
+        { 124, "Right" },
+        { 125, "Down" },
+        { 126, "Up" },
     };
     ASSERT_EQ(table.size(), 68u);
     std::map<std::uint32_t, std::string> expected(table.begin(), table.end());

@@ -28,7 +28,7 @@ HotKeyRules::ComboOf lookUp(const std::map<HotKeyRole, HotKeyCombo>& stored)
     return [&stored](HotKeyRole role) { return stored.at(role); };
 }
 
-const std::string needsCommand = "A shortcut needs Command or Control, so that it never takes over ordinary typing.";
+const std::string needsCommand = "A shortcut needs Ctrl or Super, so that it never takes over ordinary typing.";
 
 TEST(HotKeyRulesTest, RolesAreNumberedOneToSeven)
 {
@@ -48,15 +48,16 @@ TEST(HotKeyRulesTest, RegistrationTextsByteForByte)
     const HotKeyCombo h { 4, ctrl | cmd };
     const HotKeyCombo k { 40, opt | cmd };
     EXPECT_EQ(HotKeyRules::registrationFailure(h, 10).toStdString(),
-        "⌃⌘H could not be registered (error 10). Another app may be using it.");
+        "Ctrl+Super+H could not be registered (error 10). Another app may be using it.");
     EXPECT_EQ(HotKeyRules::registrationFailure(h, -9878).toStdString(),
-        "⌃⌘H could not be registered (error -9878). Another app may be using it.");
+        "Ctrl+Super+H could not be registered (error -9878). Another app may be using it.");
     EXPECT_EQ(HotKeyRules::startFailure(h, 10).toStdString(),
-        "⌃⌘H could not be registered (error 10). Another app may be using it. Record a different shortcut.");
+        "Ctrl+Super+H could not be registered (error 10). Another app may be using it. Record a different shortcut.");
     EXPECT_EQ(HotKeyRules::changeFailure(k, 10, h, 0).toStdString(),
-        "⌥⌘K could not be registered (error 10). Another app may be using it. ⌃⌘H is still the shortcut.");
+        "Alt+Super+K could not be registered (error 10). Another app may be using it. Ctrl+Super+H is still the "
+        "shortcut.");
     EXPECT_EQ(HotKeyRules::changeFailure(k, 10, h, 10).toStdString(),
-        "⌥⌘K could not be registered (error 10). Another app may be using it. No shortcut is active; record a "
+        "Alt+Super+K could not be registered (error 10). Another app may be using it. No shortcut is active; record a "
         "different one.");
 }
 
@@ -76,11 +77,11 @@ TEST(HotKeyRulesTest, CombinationsARoleMayNotTake)
         { "Command alone suffices", { 40, cmd }, HotKeyRole::hideIcons, std::nullopt, true },
         { "Control alone suffices", { 40, ctrl }, HotKeyRole::hideIcons, std::nullopt, true },
         { "another role's combination", { 5, ctrl | cmd }, HotKeyRole::hideIcons,
-            "⌃⌘G is already the shortcut for bringing folds forward. Choose a different one.", false },
+            "Ctrl+Super+G is already the shortcut for bringing folds forward. Choose a different one.", false },
         { "the last role's combination", { 0, ctrl | cmd }, HotKeyRole::hideIcons,
-            "⌃⌘A is already the shortcut for aligning folds. Choose a different one.", false },
+            "Ctrl+Super+A is already the shortcut for aligning folds. Choose a different one.", false },
         { "clash through bits outside the four modifiers", { 38, ctrl | cmd | 0x400 }, HotKeyRole::alignFolds,
-            "⌃⌘J is already the shortcut for hiding or showing folds. Choose a different one.", false },
+            "Ctrl+Super+J is already the shortcut for hiding or showing folds. Choose a different one.", false },
         { "the same key with other modifiers", { 5, ctrl | cmd | shift }, HotKeyRole::hideIcons, std::nullopt, true },
         { "the role's own combination: no clash, nothing to register", { 4, ctrl | cmd }, HotKeyRole::hideIcons,
             std::nullopt, false },
@@ -117,7 +118,8 @@ TEST(HotKeyRulesTest, TheRecorderReactsToEachKey)
         std::optional<HotKeyRole> recordingAfter;
         std::optional<std::string> noteAfter;
     };
-    const std::string clash = "⌃⌘G is already the shortcut for bringing folds forward. Choose a different one.";
+    const std::string clash
+        = "Ctrl+Super+G is already the shortcut for bringing folds forward. Choose a different one.";
     const auto rec = HotKeyRole::hideIcons;
     const struct {
         const char* name;

@@ -53,9 +53,9 @@ TEST(FoldMenuBuilder, DrawsSectionsChoicesAndRunsTheChosenCommand)
 
     QMenu menu;
     builder.fill(menu, foldMenu(input));
-    const QStringList expected { "Show in File Manager", "Rename Fold", "Quick Look  (Space)", "---", "[Selected Item]",
-        "Open", "Quick Look", "Show in File Manager", "Copy", "---", "Rename", "Move to Trash", "---", "View",
-        "Item Size", "Sort By", "Color", "---", "Remove Fold…" };
+    const QStringList expected { "Show in File Manager", "Rename Fold", "Preview  (Space)", "---", "[Selected Item]",
+        "Open", "Preview", "Show in File Manager", "Copy", "---", "Rename", "Move to Trash", "---", "View", "Item Size",
+        "Sort By", "Color", "---", "Remove Fold…" };
     EXPECT_EQ(describe(menu), expected);
     EXPECT_EQ(swatches, 8);
 

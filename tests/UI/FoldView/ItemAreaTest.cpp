@@ -193,8 +193,8 @@ TEST_F(ItemAreaTest, ItemsAreSelectedButtonsWithTheirActionsInOrder)
     QAccessibleActionInterface* actions = item->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(),
-        (QStringList { QAccessibleActionInterface::pressAction(), "Quick Look", "Show in File Manager", "Copy",
-            "Rename", "Move to Trash" }));
+        (QStringList { QAccessibleActionInterface::pressAction(), "Preview", "Show in File Manager", "Copy", "Rename",
+            "Move to Trash" }));
     actions->doAction(QAccessibleActionInterface::pressAction());
     actions->doAction("Copy");
     EXPECT_EQ(opened, QList<QList<QUrl>> { { urlAt(1) } });

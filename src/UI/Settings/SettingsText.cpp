@@ -1,0 +1,41 @@
+#include "UI/Settings/SettingsText.h"
+
+#include "UI/SecondaryText.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace SettingsText
+{
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    QFont callout = label->font();
+    callout.setPointSizeF(callout.pointSizeF() - 1);
+    label->setFont(callout);
+    SecondaryText::apply(*label);
+    return label;
+}
+
+QWidget* explained(const QString& title, const QString& text, QWidget* parent)
+{
+    auto* block = new QWidget(parent);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    auto* heading = new QLabel(block);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setText(title);
+    heading->setWordWrap(true);
+    layout->addWidget(heading);
+    layout->addWidget(caption(text, block));
+    return block;
+}
+
+} // namespace SettingsText

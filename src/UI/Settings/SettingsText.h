@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The two text blocks every settings section explains itself with.
+namespace SettingsText
+{
+
+// An explanation: the text as given (never read as markup), slightly smaller and in the
+// secondary colour, wrapped onto as many lines as it needs across the row's full width.
+QLabel* caption(const QString& text, QWidget* parent = nullptr);
+// A title in the normal font above the caption of `text`, 3 apart.
+QWidget* explained(const QString& title, const QString& text, QWidget* parent = nullptr);
+
+} // namespace SettingsText
