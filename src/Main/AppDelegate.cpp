@@ -3,11 +3,13 @@
 #include "App/SettingsStore.h"
 #include "Base/Log.h"
 #include "Platform/ExitAction.h"
+#include "Platform/InputTime.h"
 #include "Platform/SignalRelay.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
+#include "UI/KeyWhenShown.h"
 #include "UI/Panels/PanelKeyboard.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/TidyPreview/TidyPreviewWindow.h"
@@ -264,7 +266,12 @@ void AppDelegate::bringToFront(QWidget* window)
     }
     window->show();
     window->raise();
-    window->activateWindow();
+    // An action another program ran for the user carries when the user asked for it, which lets
+    // the window take the keyboard past the window manager's focus-stealing prevention.
+    if (const std::uint32_t time = InputTime::current(); time && m_setup.windows.makeKey)
+        KeyWhenShown::request(window->windowHandle(), time, m_setup.windows.makeKey);
+    else
+        window->activateWindow();
 }
 
 void AppDelegate::openSystemSettings(SystemSettingsPage page)

@@ -3,6 +3,7 @@
 #include "App/SettingsStore.h"
 #include "Base/Words.h"
 #include "Desktop/SystemIconSetting.h"
+#include "Platform/InputTime.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/Panels/FoldPanel.h"
@@ -294,6 +295,21 @@ TEST_F(AppDelegateTest, AWindowBroughtToFrontComesUpCentredAndActive)
     window.move(10, 10);
     delegate->bringToFront(&window);
     EXPECT_EQ(window.pos(), QPoint(10, 10));
+    EXPECT_TRUE(windows.record->keyed.empty());
+
+    // Brought forward for another program's action, a window takes the keyboard as of the time the
+    // user asked for it, once it is on screen.
+    for (const bool shown : { true, false }) {
+        SCOPED_TRACE(shown ? "on screen" : "not yet shown");
+        windows.record->keyed.clear();
+        if (!shown)
+            window.hide();
+        const InputTime::Scope launcher(4242);
+        delegate->bringToFront(&window);
+        ASSERT_TRUE(runUntil([&] { return !windows.record->keyed.empty(); }));
+        EXPECT_EQ(windows.record->keyed.back().first, window.windowHandle());
+        EXPECT_EQ(windows.record->keyed.back().second, 4242u);
+    }
 }
 
 TEST_F(AppDelegateTest, ANewFoldThatCannotBeCreatedIsReported)

@@ -166,12 +166,14 @@ protected:
         QByteArray output;
         QByteArray errors;
     };
-    Finished runTool(const QString& program, const QStringList& arguments, const QStringList& without = {})
+    Finished runTool(const QString& program, const QStringList& arguments, const QStringList& without = {},
+        const QProcessEnvironment& extra = {})
     {
         QProcess tool;
         QProcessEnvironment environment = this->environment();
         for (const QString& name : without)
             environment.remove(name);
+        environment.insert(extra);
         tool.setProcessEnvironment(environment);
         tool.start(program, arguments);
         if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
@@ -250,6 +252,26 @@ protected:
                 found.insert(nameOf(window), window);
         }
         return found;
+    }
+
+    // The X server's time now, as a launcher stamps the startup of what the user chose.
+    uint32_t serverTime(xcb_window_t window)
+    {
+        xcb_connection_t* c = client().get();
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t stamp = client().atom("BRIMCOVE_TEST_STAMP");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+            const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == stamp;
+            const uint32_t time = stamped ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            std::free(event);
+            if (stamped)
+                return time;
+        }
+        return 0;
     }
 
     xcb_window_t activeWindow()
@@ -760,6 +782,33 @@ TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheS
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, TheTidyActionBringsTheTidyWindowInFrontOfTheProgramTheUserWasIn)
+{
+    startWindowManager();
+    ASSERT_TRUE(writeFile(home() + "/Desktop/photo.png"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    const xcb_window_t other = client().window(40, 520, 300, 220, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
+    const auto [x, y] = client().centre(other);
+    client().click(x, y, 1);
+    ASSERT_TRUE(runUntil([&] { return activeWindow() == other; }));
+
+    // A launcher passes on when the user chose the action.
+    QProcessEnvironment launcher;
+    launcher.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
+        QStringLiteral("launcher-1-host-brimcove-0_TIME%1").arg(serverTime(other)));
+    const Finished tidy = runTool(BRIMCOVE_BINARY, { "action", "tidy-desktop" }, { "DISPLAY" }, launcher);
+    EXPECT_EQ(tidy.status, 0) << tidy.errors.toStdString();
+    const xcb_window_t window = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
+    ASSERT_NE(window, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == window; }));
+    EXPECT_TRUE(QFile::exists(home() + "/Desktop/photo.png")) << "it opens the preview; it does not tidy";
+    runFor(std::chrono::milliseconds(500));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-action.png")));
 }
 
 } // namespace
