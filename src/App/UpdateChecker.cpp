@@ -1,5 +1,7 @@
 #include "App/UpdateChecker.h"
 
+#include "App/RunningBundle.h"
+
 #include "Base/Log.h"
 #include "Services/Update/Sha256.h"
 #include "Update/BundleInfo.h"
@@ -88,14 +90,7 @@ UpdateChecker::~UpdateChecker() = default;
 
 QString UpdateChecker::currentVersion()
 {
-    static const QString version = [] {
-        const auto bundle = BundleInfo::bundleOf(QCoreApplication::applicationFilePath());
-        if (!bundle)
-            return QStringLiteral(BRIMCOVE_VERSION);
-        const auto info = BundleInfo::read(*bundle);
-        return info && info->shortVersion ? *info->shortVersion : QStringLiteral("0");
-    }();
-    return version;
+    return runningBundleInfo().shortVersion.value_or(QStringLiteral("0"));
 }
 
 void UpdateChecker::start()
