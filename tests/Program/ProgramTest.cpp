@@ -627,6 +627,13 @@ TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
     const Finished unknown = runTool(BRIMCOVE_BINARY, { "action", "tidy" }, noDisplay);
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.errors.startsWith("There is no action named “tidy”.\n")) << unknown.errors.toStdString();
+
+    // Activate opens the menu-bar panel, as a second start does.
+    const Finished activated = runTool(QStringLiteral("gdbus"),
+        { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
+            "--method", "org.freedesktop.Application.Activate", "@a{sv} {}" });
+    EXPECT_EQ(activated.status, 0) << activated.errors.toStdString();
+    EXPECT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); }));
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
