@@ -3,14 +3,12 @@
 // calls each, made from a thread of their own while the main loop serves.
 #include "App/Actions/ApplicationAdaptor.h"
 #include "App/AppModel.h"
-#include "Base/PreferencesDomain.h"
 #include "BenchServices.h"
 #include "Platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -48,21 +46,13 @@ double medianRoundTrip(const QDBusConnection& bus, const QDBusMessage& message)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir root;
-    BenchServices::useHome(root.path());
     if (!QDBusConnection::sessionBus().isConnected()) {
         std::fprintf(stderr, "no session bus; run under dbus-run-session\n");
         return 1;
     }
-    PreferencesDomain domain(root.path() + QStringLiteral("/.config/brimcove/bench.json"));
-    AppModel::Environment environment = AppModel::Environment::live();
-    environment.preferences = &domain;
-    auto model = AppModel::make(
-        std::move(environment), BenchServices::inert(), BenchServices::icons(domain), BenchServices::widgets(domain));
-    if (!model)
-        return 1;
-    (*model)->start();
-    AppModel::setShared(model->get());
+    BenchServices::ModelHome home(1, 10);
+    home.model->start();
+    AppModel::setShared(home.model.get());
 
     const QString service = QStringLiteral("global.vantro.brimcove.bench%1").arg(QCoreApplication::applicationPid());
     SingleInstance instance(QDBusConnection::sessionBus(), service);
