@@ -698,6 +698,8 @@ TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    // Started, so that a loaded machine's slow start cannot outlast an action's wait for it.
+    ASSERT_TRUE(settled());
 
     const Finished toggled = runTool(QStringLiteral("gdbus"),
         { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
