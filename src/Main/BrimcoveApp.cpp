@@ -4,10 +4,13 @@
 #include "App/Actions/ApplicationAdaptor.h"
 #include "App/Actions/ShortcutsAdaptor.h"
 #include "App/AppModel.h"
+#include "Base/BrimcovePaths.h"
+#include "Base/FileOps.h"
 #include "Base/Log.h"
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
+#include "Platform/CryptoLibrary.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
 #include "Services/ColorScheme.h"
@@ -43,7 +46,7 @@ int runAction(int argc, char** argv, const QStringList& arguments)
     const auto command = ActionCommand::parse(arguments.mid(2));
     if (!command) {
         print(command.error() + QStringLiteral("\n\n") + ActionCommand::usageText(), stderr);
-        return 2;
+        return CommandLine::mistakeStatus;
     }
     QCoreApplication app(argc, argv);
     const auto outcome
@@ -57,21 +60,33 @@ int runAction(int argc, char** argv, const QStringList& arguments)
 
 int BrimcoveApp::main(int argc, char** argv)
 {
+    CryptoLibrary::initialise();
     // Answered before the toolkit starts, so that they work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    switch (CommandLine::parse(arguments)) {
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    switch (parsed.request) {
     case CommandLine::Request::help:
         print(CommandLine::helpText());
         return 0;
     case CommandLine::Request::version:
         print(CommandLine::versionText(QStringLiteral(BRIMCOVE_VERSION)));
         return 0;
+    case CommandLine::Request::mistake:
+        print(CommandLine::mistakeText(parsed.argument), stderr);
+        return CommandLine::mistakeStatus;
     case CommandLine::Request::action:
         return runAction(argc, argv, arguments);
     case CommandLine::Request::run:
         break;
+    }
+    // Without a display the toolkit would abort with advice that does not apply here.
+    if (!CommandLine::findsDisplay(arguments,
+            { qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                qEnvironmentVariable("QT_QPA_PLATFORM") })) {
+        print(CommandLine::noDisplayText(), stderr);
+        return 1;
     }
 
     // The fold panels need global positions and stacking layers, which only X11 gives: under
@@ -104,7 +119,9 @@ int BrimcoveApp::main(int argc, char** argv)
     } else if (*claim == SingleInstance::Claim::heldByStranger)
         return 1;
     // A copy in another session (another bus, or none) shares no bus name with this one.
-    const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const auto paths = BrimcovePaths::production();
+    const InstanceLock lock(
+        qEnvironmentVariable("XDG_RUNTIME_DIR"), paths ? FileOps::localPath(paths->support) : QString());
     if (lock.state() == InstanceLock::State::heldElsewhere) {
         qCWarning(lcApp, "Brimcove already runs in another session of this user; this copy exits.");
         return 0;
