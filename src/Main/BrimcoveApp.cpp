@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QIcon>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,6 +50,10 @@ int runAction(int argc, char** argv, const QStringList& arguments)
         print(command.error() + QStringLiteral("\n\n") + ActionCommand::usageText(), stderr);
         return CommandLine::mistakeStatus;
     }
+    // The bus thread may still hand on a message while the process ends; the types it uses are
+    // registered before the bus starts, so that they are taken down after it.
+    qMetaTypeId<QDBusMessage>();
+    qMetaTypeId<QDBusError>();
     QCoreApplication app(argc, argv);
     const auto outcome
         = ActionClient::run(QDBusConnection::sessionBus(), *command, QProcessEnvironment::systemEnvironment());

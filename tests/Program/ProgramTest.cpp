@@ -716,6 +716,7 @@ TEST_F(ProgramTest, OptionsMistakesAndAMissingDisplayAreAnsweredWithoutStarting)
 
 TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
 {
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Work"), {}));
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
@@ -737,6 +738,9 @@ TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
     const Finished gone = runTool(BRIMCOVE_BINARY, { "action", "open-fold", "Gone" }, noDisplay);
     EXPECT_EQ(gone.status, 1);
     EXPECT_EQ(gone.errors, "That fold no longer exists.\n");
+    const Finished listed = runTool(BRIMCOVE_BINARY, { "action", "open-fold" }, noDisplay);
+    EXPECT_EQ(listed.status, 2);
+    EXPECT_EQ(listed.errors, "open-fold needs a fold ID. The folds:\n  Work  Work\n");
     const Finished unknown = runTool(BRIMCOVE_BINARY, { "action", "tidy" }, noDisplay);
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.errors.startsWith("There is no action named “tidy”.\n")) << unknown.errors.toStdString();

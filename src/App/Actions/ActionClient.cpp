@@ -5,7 +5,6 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 
 namespace ActionClient
 {
@@ -77,8 +76,6 @@ Outcome run(const QDBusConnection& bus, const ActionCommand::Command& command, c
 {
     if (!bus.isConnected())
         return { 1, {}, QStringLiteral("Brimcove cannot be reached: there is no session bus.\n") };
-    qDBusRegisterMetaType<FoldEntity>();
-    qDBusRegisterMetaType<QList<FoldEntity>>();
     QDBusMessage reply;
     if (const auto* run = std::get_if<ActionCommand::Run>(&command)) {
         const QVariantList parameter = run->foldId ? QVariantList { *run->foldId } : QVariantList {};
