@@ -1,6 +1,8 @@
 // The round trip of an action another program runs over the session bus (Send Folds Back, with the
-// model ready) against the bus's own floor: a Ping answered by the same process. Medians of 200
-// calls each, made from a thread of their own while the main loop serves.
+// model ready) against the bus's own floor: a Ping answered by the same process, which the bus
+// library answers on its own thread. For comparison, the round trip of a plain method of the same
+// object (the second start's ShowPanel), which like the action has to reach the main loop. Medians
+// of 200 calls each, made from a thread of their own while the main loop serves.
 #include "App/Actions/ApplicationAdaptor.h"
 #include "App/AppModel.h"
 #include "BenchServices.h"
@@ -61,6 +63,7 @@ int main(int argc, char** argv)
         return 1;
 
     double action = -1;
+    double plain = -1;
     double ping = -1;
     std::thread caller([&] {
         const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "bench-caller");
@@ -69,15 +72,19 @@ int main(int argc, char** argv)
         send.setArguments({ QStringLiteral("send-folds-back"), QVariantList(), QVariantMap() });
         const QDBusMessage peerPing = QDBusMessage::createMethodCall(
             service, SingleInstance::objectPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+        const QDBusMessage showPanel = QDBusMessage::createMethodCall(
+            service, SingleInstance::objectPath, SingleInstance::interfaceName, QStringLiteral("ShowPanel"));
         ping = medianRoundTrip(bus, peerPing);
         action = medianRoundTrip(bus, send);
+        plain = medianRoundTrip(bus, showPanel);
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
     QCoreApplication::exec();
     caller.join();
-    if (action <= 0 || ping <= 0)
+    if (action <= 0 || plain <= 0 || ping <= 0)
         return 1;
-    std::printf("action median=%.1f us, ping median=%.1f us (%d calls each)\n", action * 1e6, ping * 1e6, calls);
+    std::printf("action median=%.1f us, plain method median=%.1f us, ping median=%.1f us (%d calls each)\n",
+        action * 1e6, plain * 1e6, ping * 1e6, calls);
     std::printf("action roundtrip ratio=%.2f\n", action / ping);
     return 0;
 }
