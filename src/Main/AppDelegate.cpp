@@ -12,6 +12,7 @@
 #include "UI/KeyWhenShown.h"
 #include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/PanelKeyboard.h"
+#include "UI/Panels/PreviewPanel.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/TidyPreview/TidyPreviewWindow.h"
 
@@ -38,8 +39,9 @@ AppDelegate::~AppDelegate()
     ExitAction::clear();
     // Torn down in order: first what calls into the model (the windows and dialogs, which show
     // it and the updater, the key filter, the popover, the status item, the alerts, whose replies
-    // reach it, the updater, which reads its settings, and the panels, which show it), then the
-    // model, then the start failure, a top-level dialog that has no parent to take it along.
+    // reach it, the updater, which reads its settings, and the panels, which show it, with the
+    // preview they steer), then the model, then the start failure, a top-level dialog that has no parent to take it
+    // along.
     delete m_updateOffer;
     delete m_layoutPrompt;
     delete m_portalChooser;
@@ -47,6 +49,7 @@ AppDelegate::~AppDelegate()
     delete m_settingsWindow;
     delete m_keyboard;
     delete m_panels;
+    delete m_preview;
     delete m_recorderFilter;
     delete m_popover;
     delete m_statusItem;
@@ -82,9 +85,13 @@ void AppDelegate::finishLaunching()
     services.openPrivacySettings = [self = QPointer<AppDelegate>(this)] {
         return self && self->launchSystemSettings(SystemSettingsPage::filesAndFolders);
     };
+    // The one preview the panels share; a window of its own, deleted after them.
+    m_preview = new PreviewPanel(m_setup.windows);
+    services.preview = m_preview->port();
     auto* panels = new FoldPanelController(*model, m_setup.windows, m_setup.panelScheduler, std::move(services));
     // Made with the controller, so that it hears of every panel from the first one on.
-    m_keyboard = new PanelKeyboard(*model, *panels, m_setup.windows, m_setup.panelScheduler);
+    m_keyboard = new PanelKeyboard(
+        *model, *panels, m_setup.windows, m_setup.panelScheduler, PanelKeyboard::Preview::of(m_preview));
     installHooks(*model, *panels);
     m_model = std::move(model);
     AppModel::setShared(m_model.get());

@@ -10,6 +10,7 @@
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
+#include "Main/RealEnvironment.h"
 #include "Platform/CryptoLibrary.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
@@ -143,12 +144,12 @@ int BrimcoveApp::main(int argc, char** argv)
     if (desktopIcons.limit)
         qCWarning(lcApp, "%s", logText(*desktopIcons.limit).constData());
     AppDelegate delegate({
-        .preferences = &PreferencesDomain::shared(QStringLiteral("global.vantro.brimcove")),
+        .preferences = &PreferencesDomain::shared(AppModel::appId),
         .desktopIcons = std::move(desktopIcons.setting),
         .iconHidingLimit = desktopIcons.limit,
         .makeModel =
             [](const IconVisibility& icons, const IconVisibility& widgets) {
-                return AppModel::make(AppModel::Environment::live(), RealDesktopServices::make(), icons, widgets);
+                return AppModel::make(RealEnvironment::make(), RealDesktopServices::make(), icons, widgets);
             },
         .statusItem = StatusItemHooks::live(&notifier),
         .terminate = [] { QCoreApplication::quit(); },

@@ -3,7 +3,6 @@
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Support/EventLoopWait.h"
-#include "Support/FakePreview.h"
 #include "Support/FakeScheduler.h"
 #include "Support/FakeWindowSystem.h"
 #include "Support/LogSink.h"
@@ -50,7 +49,6 @@ protected:
     std::unique_ptr<PreferencesDomain> defaults;
     FakeScheduler clock;
     FakeWindowSystem windows; // the fold panels'
-    FakePreview preview;
     QStringList announced;
     FakeScheduler flashClock; // the status item's
     int terminations = 0;

@@ -608,7 +608,7 @@ protected:
 
     bool iconsRead(bool hidden) const
     {
-        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(hidden);
+        return domain("desktop-visibility")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(hidden);
     }
 
     // The resident memory of a process in bytes, 0 when it cannot be read.
@@ -641,7 +641,7 @@ private:
 TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 {
     // An earlier run hid the icons and was killed before it put them back.
-    ASSERT_TRUE(domain("com.apple.WindowManager")->set("StandardHideDesktopIcons", true));
+    ASSERT_TRUE(domain("desktop-visibility")->set("StandardHideDesktopIcons", true));
     ASSERT_TRUE(domain("global.vantro.brimcove")->set("iconVisibility.priorValue", QStringLiteral("false")));
 
     QProcess& first = startProgram();
@@ -649,7 +649,7 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
     // Launching put the user's value back, and then forgot it.
     EXPECT_TRUE(runUntil([&] {
-        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false)
+        return domain("desktop-visibility")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false)
             && !domain("global.vantro.brimcove")->contains("iconVisibility.priorValue");
     }));
 
@@ -668,7 +668,7 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(first)) << first.readAllStandardError().toStdString();
-    EXPECT_EQ(domain("com.apple.WindowManager")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
+    EXPECT_EQ(domain("desktop-visibility")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
 
@@ -784,7 +784,7 @@ TEST_F(ProgramTest, LosingTheXServerPutsTheIconsBackOnTheWayOut)
 
     killServer();
     ASSERT_TRUE(program.waitForFinished(30000)) << "the program outlived its display";
-    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"))
+    EXPECT_FALSE(domain("desktop-visibility")->contains("StandardHideDesktopIcons"))
         << program.readAllStandardError().toStdString();
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
@@ -819,7 +819,7 @@ TEST_F(ProgramTest, TheRunScriptStoppedByControlCPutsTheIconsBackAndExitsZero)
 
         ::kill(-static_cast<pid_t>(script.processId()), SIGINT); // Control-C
         EXPECT_TRUE(exitedWithZero(script)) << script.readAllStandardError().toStdString();
-        EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
+        EXPECT_FALSE(domain("desktop-visibility")->contains("StandardHideDesktopIcons"));
         EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
     }
 }
@@ -959,7 +959,7 @@ TEST_F(ProgramTest, FoldPanelsSitOnTheDesktopRiseByHotKeyAndGoDownWhenAnotherPro
     ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(program));
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
-    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
+    EXPECT_FALSE(domain("desktop-visibility")->contains("StandardHideDesktopIcons"));
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
 
