@@ -262,26 +262,6 @@ protected:
         return found;
     }
 
-    // The X server's time now, as a launcher stamps the startup of what the user chose.
-    uint32_t serverTime(xcb_window_t window)
-    {
-        xcb_connection_t* c = client().get();
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
-        const xcb_atom_t stamp = client().atom("BRIMCOVE_TEST_STAMP");
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
-        xcb_flush(c);
-        while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-            const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
-                && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == stamp;
-            const uint32_t time = stamped ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
-            std::free(event);
-            if (stamped)
-                return time;
-        }
-        return 0;
-    }
-
     xcb_window_t activeWindow()
     {
         const std::vector<uint32_t> active = values(client().root(), "_NET_ACTIVE_WINDOW");
@@ -367,15 +347,16 @@ protected:
         return reply.type() == QDBusMessage::ReplyMessage;
     }
 
-    // The panel of the fold renamed to `name`, once the panel it replaced has gone (which it does
-    // when the new one has the keyboard); the panels known are read again.
-    xcb_window_t replacement(QProcess& program, const QString& name, const QString& replaced)
+    // The panel of the fold renamed to `name`, once the panel `replaced` has gone (which it does
+    // when the new one has the keyboard); the panels known are read again. The old panel is
+    // looked for by its window, not its name: one read while it goes may find it nameless.
+    xcb_window_t replacement(QProcess& program, const QString& name, xcb_window_t replaced)
     {
         xcb_window_t found = XCB_NONE;
         EXPECT_TRUE(runUntil([&] {
             m_panels = managedWindowsOf(program.processId());
             found = m_panels.value(name, XCB_NONE);
-            return found != XCB_NONE && !m_panels.contains(replaced);
+            return found != XCB_NONE && !m_panels.values().contains(replaced);
         })) << describe()
             << program.readAllStandardError().toStdString();
         return found;
@@ -1141,7 +1122,7 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("trips"));
     xcb_window_t trips = XCB_NONE;
-    ASSERT_NO_FATAL_FAILURE(trips = replacement(*program, QStringLiteral("trips"), QStringLiteral("Untitled Fold")));
+    ASSERT_NO_FATAL_FAILURE(trips = replacement(*program, QStringLiteral("trips"), untitled));
     ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ trips }, *program));
 
     // The first fold, never moved, renamed from its menu: the new panel stands where it stood.
@@ -1164,7 +1145,7 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("receipts"));
     xcb_window_t receipts = XCB_NONE;
-    ASSERT_NO_FATAL_FAILURE(receipts = replacement(*program, QStringLiteral("receipts"), QStringLiteral("Inbox")));
+    ASSERT_NO_FATAL_FAILURE(receipts = replacement(*program, QStringLiteral("receipts"), inbox));
     EXPECT_EQ(client().frame(receipts), place)
         << "the renamed panel moved to " << client().frame(receipts).x() << "," << client().frame(receipts).y();
     ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ receipts }, *program));
@@ -1268,8 +1249,8 @@ TEST_F(ProgramTest, TheTidyActionBringsTheTidyWindowInFrontOfTheProgramTheUserWa
 
     // A launcher passes on when the user chose the action.
     QProcessEnvironment launcher;
-    launcher.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
-        QStringLiteral("launcher-1-host-brimcove-0_TIME%1").arg(serverTime(other)));
+    launcher.insert(
+        QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("launcher-1-host-brimcove-0_TIME%1").arg(client().time()));
     const Finished tidy = runTool(BRIMCOVE_BINARY, { "action", "tidy-desktop" }, { "DISPLAY" }, launcher);
     EXPECT_EQ(tidy.status, 0) << tidy.errors.toStdString();
     const xcb_window_t window = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
