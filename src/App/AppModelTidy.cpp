@@ -48,6 +48,11 @@ void AppModel::updateTidyRules(const std::function<void(TidyRules&)>& change)
     m_autoTidy->updateTidyRules(change);
 }
 
+QString AppModel::screenshotPrefix() const
+{
+    return CustomRule::systemScreenshotPrefix(m_environment.screenshotName);
+}
+
 void AppModel::filesChanged(const QStringList& paths, bool rescan)
 {
     const QStringList relevant = WatchEvents::relevant(paths, m_listedFolders);

@@ -19,3 +19,11 @@ QIcon FileIcons::forFile(const QString& path)
     const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     return forType(type.iconName(), type.genericIconName());
 }
+
+QIcon FileIcons::forApplication(const QString& icon)
+{
+    // Only a plain file is read: a named pipe would block the drawing.
+    if (QFileInfo(icon).isAbsolute() && QFileInfo(icon).isFile())
+        return QIcon(icon);
+    return forType(icon, QStringLiteral("application-x-executable"));
+}

@@ -30,6 +30,21 @@ inline const QString noGlobalShortcuts = QStringLiteral(
 inline const QString applicationId = QStringLiteral("application ID");
 // Replaces "Quick Look", the quick preview of the selected items.
 inline const QString preview = QStringLiteral("Preview");
+// Replaces "Tidy Now", which names no command: the tidy the user starts is "Tidy Desktop…".
+inline const QString tidyDesktop = QStringLiteral("Tidy Desktop…");
+// Replaces "the Brimcove panel in the menu bar": here Brimcove's commands open from its icon in
+// the desktop's panel.
+inline const QString statusIcon = QStringLiteral("Brimcove’s status icon");
+// Replace the advice to add Brimcove's filter to a Focus and to look for its actions in a
+// Shortcuts app: here other programs, scripts and the desktop's keyboard settings reach the
+// same functions over the session bus and through the command line.
+inline const QString focusAdvice = QStringLiteral(
+    "To hide the desktop while you concentrate, have your do-not-disturb or focus tool call SetFocusHiding with "
+    "true on Brimcove’s session bus interface when it starts, and with false when it ends.");
+inline const QString actionsAdvice = QStringLiteral(
+    "Hide, show and toggle desktop icons, bring folds forward or send them back, open a fold or open Tidy Desktop "
+    "from your own keyboard shortcuts and scripts: run “brimcove action” with the action’s name, such as "
+    "toggle-desktop-icons, or call Brimcove’s D-Bus actions. Launchers list the common ones under Brimcove.");
 
 // Key combinations are written as this desktop writes them, "Ctrl+Super+H", never with the
 // symbols of another platform. The modifiers, in the order they are written: Control, Option

@@ -1,6 +1,7 @@
 #include "UI/Settings/SettingsGroup.h"
 
 #include "UI/FoldView/PanelColors.h"
+#include "UI/Settings/SettingsText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -69,4 +70,11 @@ void SettingsGroup::addRow(QWidget* row)
 void SettingsGroup::addRow(QLayout* row)
 {
     m_rows->addLayout(row);
+}
+
+void SettingsGroup::setFooter(const QString& text)
+{
+    QLabel* footer = SettingsText::caption(text, this);
+    footer->setContentsMargins(padding / 2, 0, padding / 2, 0);
+    layout()->addWidget(footer);
 }

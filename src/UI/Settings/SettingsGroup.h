@@ -19,6 +19,8 @@ public:
 
     void addRow(QWidget* row);
     void addRow(QLayout* row);
+    // An explanation below the box, in the caption style.
+    void setFooter(const QString& text);
     // The rows' box, to add and remove rows by hand.
     QWidget& box() const { return *m_box; }
     QVBoxLayout& rows() const { return *m_rows; }

@@ -3,6 +3,7 @@
 #include "UI/SecondaryText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace SettingsText
@@ -36,6 +37,12 @@ QWidget* explained(const QString& title, const QString& text, QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(caption(text, block));
     return block;
+}
+
+void redraw(QLineEdit& field, const QString& text)
+{
+    if (field.text() != text)
+        field.setText(text);
 }
 
 } // namespace SettingsText
