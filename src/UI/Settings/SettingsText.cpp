@@ -41,8 +41,12 @@ QWidget* explained(const QString& title, const QString& text, QWidget* parent)
 
 void redraw(QLineEdit& field, const QString& text)
 {
-    if (field.text() != text)
-        field.setText(text);
+    if (field.text() == text)
+        return;
+    field.setText(text);
+    // A field nobody is typing in shows the beginning of a text too long for it.
+    if (!field.hasFocus())
+        field.setCursorPosition(0);
 }
 
 } // namespace SettingsText
