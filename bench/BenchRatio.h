@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -21,19 +23,28 @@ inline void drawWidgetsOffscreen()
 }
 
 // Runs every registered benchmark and returns each one's time per iteration in seconds, so that
-// a ratio comes from this very run.
+// a ratio comes from this very run. With --benchmark_repetitions that is the median over the
+// repetitions, as the "median" line shows it; the other statistics are no times to compare.
 inline std::map<std::string, double> runBenchmarks(int& argc, char** argv)
 {
     class RecordingReporter : public benchmark::ConsoleReporter
     {
     public:
-        std::map<std::string, double> seconds;
+        std::map<std::string, std::vector<double>> repetitions;
+        std::map<std::string, double> medians;
 
         void ReportRuns(const std::vector<Run>& runs) override
         {
-            for (const Run& run : runs)
-                if (run.iterations > 0)
-                    seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+            for (const Run& run : runs) {
+                if (run.error_occurred || run.iterations <= 0)
+                    continue;
+                const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const std::string& name = run.run_name.function_name;
+                if (run.run_type == Run::RT_Iteration)
+                    repetitions[name].push_back(seconds);
+                else if (run.aggregate_name == "median")
+                    medians[name] = seconds;
+            }
             ConsoleReporter::ReportRuns(runs);
         }
     };
@@ -41,7 +52,15 @@ inline std::map<std::string, double> runBenchmarks(int& argc, char** argv)
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.seconds;
+    std::map<std::string, double> seconds = reporter.medians;
+    for (auto& [name, times] : reporter.repetitions) {
+        if (seconds.contains(name))
+            continue;
+        std::ranges::sort(times);
+        const size_t middle = times.size() / 2;
+        seconds[name] = times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+    return seconds;
 }
 
 // The time of `measured` over the time of `floor`, both from one run of runBenchmarks; none

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "App/AppModel.h"
 #include "App/DesktopServices.h"
 #include "Base/PreferencesDomain.h"
 #include "Desktop/IconVisibility.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -61,5 +63,34 @@ inline IconVisibility widgets(PreferencesDomain& state)
 {
     return { inMemory(), state, QStringLiteral("widgetVisibility.priorValue") };
 }
+
+// Folds "Fold 0", "Fold 1", ... on the home's Desktop, each holding `items` empty notes.
+inline void makeFolds(const QString& home, int count, int items)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString folder = home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i);
+        QDir().mkpath(folder);
+        for (int item = 0; item < items; ++item)
+            QFile(folder + QStringLiteral("/note %1.txt").arg(item)).open(QIODevice::WriteOnly);
+    }
+}
+
+// A temporary home with `folds` folds of `items` notes each, and the model over it with its
+// desktop services inert, made but not started.
+struct ModelHome {
+    QTemporaryDir root;
+    std::unique_ptr<PreferencesDomain> domain;
+    std::unique_ptr<AppModel> model;
+
+    ModelHome(int folds, int items)
+    {
+        useHome(root.path());
+        makeFolds(root.path(), folds, items);
+        domain = std::make_unique<PreferencesDomain>(root.path() + QStringLiteral("/.config/brimcove/bench.json"));
+        AppModel::Environment environment = AppModel::Environment::live();
+        environment.preferences = domain.get();
+        model = std::move(*AppModel::make(std::move(environment), inert(), icons(*domain), widgets(*domain)));
+    }
+};
 
 } // namespace BenchServices

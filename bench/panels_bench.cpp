@@ -44,26 +44,12 @@ WindowSystem inertWindows()
 }
 
 struct Fixture {
-    QTemporaryDir root;
-    std::unique_ptr<PreferencesDomain> domain;
-    std::unique_ptr<AppModel> model;
+    BenchServices::ModelHome home { foldCount, 1 };
+    AppModel* model = home.model.get();
     std::unique_ptr<FoldPanelController> controller;
 
     Fixture()
     {
-        const QString home = root.path();
-        BenchServices::useHome(home);
-        for (int i = 0; i < foldCount; ++i) {
-            const QString folder = home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i);
-            QDir().mkpath(folder);
-            QFile(folder + QStringLiteral("/note.txt")).open(QIODevice::WriteOnly);
-        }
-
-        domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
-        environment.preferences = domain.get();
-        model = std::move(*AppModel::make(std::move(environment), BenchServices::inert(), BenchServices::icons(*domain),
-            BenchServices::widgets(*domain)));
         model->start();
         SettingsStore::FoldLayouts layouts;
         for (int i = 0; i < foldCount; ++i)

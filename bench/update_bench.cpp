@@ -119,9 +119,7 @@ double installLateness(int argc, char** argv)
         std::perror("pack");
     const QString target = f.dir.path() + QStringLiteral("/Applications/Brimcove.app");
     QDir().mkpath(target + QStringLiteral("/Contents"));
-    QDir().mkpath(f.dir.path() + QStringLiteral("/work"));
-    AppInstaller::Environment environment { f.keys, f.dir.path() + QStringLiteral("/work"),
-        [](const QString&) { return true; }, {} };
+    AppInstaller::Environment environment { f.keys, [](const QString&) { return true; }, {} };
 
     std::atomic<bool> done = false;
     qint64 worst = 0;

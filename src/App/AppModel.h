@@ -192,6 +192,8 @@ public:
     // One key press in the application's own windows, as the combination it makes; true when the
     // recorder consumed it, false when it goes on to the window.
     bool recorderKeyDown(const HotKeyCombo& combo);
+    // Does what the hot key of `role` does, as when the desktop reports its press.
+    void hotKeyPressed(HotKeyRole role);
 
     // Launch at login and permissions.
     void setLaunchAtLogin(bool on);
@@ -286,7 +288,6 @@ private:
 
     // Hands each change signal of a part on as the model's own.
     void relayParts();
-    void hotKeyPressed(HotKeyRole role);
 
     void offerLaunchAtLogin();
     void refreshLaunchAtLogin();

@@ -1,5 +1,7 @@
 #include "App/UpdateChecker.h"
 
+#include "App/RunningBundle.h"
+
 #include "Base/Log.h"
 #include "Services/Update/Sha256.h"
 #include "Update/BundleInfo.h"
@@ -23,9 +25,26 @@ namespace
 
 const QString badServerResponse = QStringLiteral("The server's response was not a valid answer.");
 
+// How much of a download may wait unread before the transfer pauses.
+constexpr qint64 downloadBuffer = 1 << 20;
+
+// Where a transfer ended for a reason of ours keeps that reason.
+const char* const failureProperty = "brimcoveFailure";
+
+void abortWith(QNetworkReply* reply, const QString& reason)
+{
+    reply->setProperty(failureProperty, reason);
+    reply->abort();
+}
+
 // An HTTP answer other than 200 (a redirect included) or a transfer error; none when it is fine.
 std::optional<QString> replyProblem(QNetworkReply* reply)
 {
+    if (const QVariant reason = reply->property(failureProperty); reason.isValid())
+        return reason.toString();
+    // Nothing of ours ends a transfer without a reason: this is its time without a byte running out.
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+        return QStringLiteral("Nothing more arrived from the update server.");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError && !status.isValid())
         return reply->errorString();
@@ -71,18 +90,13 @@ UpdateChecker::~UpdateChecker() = default;
 
 QString UpdateChecker::currentVersion()
 {
-    static const QString version = [] {
-        const auto bundle = BundleInfo::bundleOf(QCoreApplication::applicationFilePath());
-        if (!bundle)
-            return QStringLiteral(BRIMCOVE_VERSION);
-        const auto info = BundleInfo::read(*bundle);
-        return info && info->shortVersion ? *info->shortVersion : QStringLiteral("0");
-    }();
-    return version;
+    return runningBundleInfo().shortVersion.value_or(QStringLiteral("0"));
 }
 
 void UpdateChecker::start()
 {
+    if (m_setup.bundle)
+        AppInstaller::recover(*m_setup.bundle);
     m_timer = m_setup.scheduler.schedule(24h, [this] { daily(); });
     m_firstCheck = m_setup.scheduler.schedule(20s, [this] {
         if (m_checkAutomatically())
@@ -117,12 +131,24 @@ QNetworkReply* UpdateChecker::get(const QString& address, bool manifest)
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
 
+    const qint64 limit = manifest ? manifestLimit : m_setup.archiveLimit;
+    const QString tooLarge = manifest ? QStringLiteral("The manifest is too large.")
+                                      : QStringLiteral("The download is larger than an update may be.");
+    if (!manifest)
+        request.setTransferTimeout(int(m_setup.stallTimeout.count()));
     QNetworkReply* reply = m_network->get(request);
-    const qint64 limit = manifest ? manifestLimit : archiveLimit;
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, tooLarge] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit)
-            reply->abort();
+            abortWith(reply, tooLarge);
     });
+    // Every byte received counts toward the cap, read or not.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit, tooLarge](qint64 received, qint64) {
+        if (received > limit)
+            abortWith(reply, tooLarge);
+    });
+    // The network may not outrun the writes: the transfer waits while this much is unread.
+    if (!manifest)
+        reply->setReadBufferSize(downloadBuffer);
     return reply;
 }
 
@@ -134,10 +160,6 @@ void UpdateChecker::check(bool userInitiated)
     if (userInitiated)
         setMessage(QStringLiteral("Checking for updates…"));
     QNetworkReply* reply = get(m_setup.origin.manifestAddress(), true);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
-        if (reply->bytesAvailable() > manifestLimit)
-            reply->abort();
-    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, userInitiated] {
         reply->deleteLater();
         checked(reply, userInitiated);
@@ -188,18 +210,25 @@ void UpdateChecker::install()
     const UpdateManifest manifest = *m_available;
     setBusy(true);
     setMessage(QStringLiteral("Downloading Brimcove ") + manifest.version + QStringLiteral("…"));
-    m_download = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/brimcove-download-XXXXXX.zip"));
+    // A copy that cannot be replaced downloads nothing; the download goes beside the bundle,
+    // into the one folder that the next start clears should this process end midway.
+    const auto staging = AppInstaller::prepare(m_setup.bundle.value_or(QString()), m_setup.installer);
+    if (!staging) {
+        failInstall(staging.error(), manifest);
+        Q_EMIT finished();
+        return;
+    }
+    m_download = std::make_unique<QTemporaryFile>(*staging + QStringLiteral("/download-XXXXXX.zip"));
     if (!manifest.isAcceptable(m_setup.origin) || !m_download->open()) {
-        const QString text = QStringLiteral("The download could not be saved.");
-        failInstall(PlatformError { 0, text }, text, manifest);
+        failInstall(PlatformError { 0, QStringLiteral("The download could not be saved.") }, manifest);
         Q_EMIT finished();
         return;
     }
     QNetworkReply* reply = get(manifest.url, false);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         const QByteArray chunk = reply->readAll();
-        if (m_download->size() + chunk.size() > archiveLimit || m_download->write(chunk) != chunk.size())
-            reply->abort();
+        if (m_download->write(chunk) != chunk.size())
+            abortWith(reply, QStringLiteral("The download could not be saved."));
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, manifest] {
         reply->deleteLater();
@@ -212,8 +241,8 @@ void UpdateChecker::downloaded(QNetworkReply* reply, const UpdateManifest& manif
     const QByteArray rest = reply->readAll();
     if (const auto problem = replyProblem(reply);
         problem || m_download->write(rest) != rest.size() || !m_download->flush()) {
-        const QString text = problem.value_or(QStringLiteral("The download could not be saved."));
-        failInstall(PlatformError { 0, text }, text, manifest);
+        failInstall(
+            PlatformError { 0, problem.value_or(QStringLiteral("The download could not be saved.")) }, manifest);
         Q_EMIT finished();
         return;
     }
@@ -240,11 +269,9 @@ void UpdateChecker::downloaded(QNetworkReply* reply, const UpdateManifest& manif
 
 void UpdateChecker::installed(const std::expected<QString, AppInstaller::Error>& result, const UpdateManifest& manifest)
 {
-    m_download.reset();
+    dropDownload();
     if (!result) {
-        const auto* failure = std::get_if<AppInstaller::Failure>(&result.error());
-        failInstall(result.error(),
-            failure ? AppInstaller::caseName(*failure) : std::get<PlatformError>(result.error()).text, manifest);
+        failInstall(result.error(), manifest);
         Q_EMIT finished();
         return;
     }
@@ -252,9 +279,20 @@ void UpdateChecker::installed(const std::expected<QString, AppInstaller::Error>&
     m_setup.relaunch(*result);
 }
 
-void UpdateChecker::failInstall(const AppInstaller::Error& error, const QString& logged, const UpdateManifest& manifest)
+void UpdateChecker::dropDownload()
 {
     m_download.reset();
+    // The staging folder goes with its last file; one still holding something waits for the
+    // next start.
+    if (m_setup.bundle)
+        QDir().rmdir(AppInstaller::stagingFolder(*m_setup.bundle));
+}
+
+void UpdateChecker::failInstall(const AppInstaller::Error& error, const UpdateManifest& manifest)
+{
+    dropDownload();
+    const auto* failure = std::get_if<AppInstaller::Failure>(&error);
+    const QString logged = failure ? AppInstaller::caseName(*failure) : std::get<PlatformError>(error).text;
     qCCritical(lcUpdate, "install failed: %s", logText(logged).constData());
     setMessage(QStringLiteral("Brimcove ") + manifest.version + QStringLiteral(" could not be installed (")
         + AppInstaller::describe(error, m_setup.origin.host) + QStringLiteral("). Try again later."));

@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ struct UpdateCheckerSetup {
     Scheduler scheduler;
     // Starts the installed copy once this process has ended, and quits.
     std::function<void(const QString& installed)> relaunch;
+    // A download that receives nothing for this long fails as a network failure.
+    std::chrono::milliseconds stallTimeout = std::chrono::seconds(60);
+    // The most an archive may hold, by its declared length and by the bytes received.
+    qint64 archiveLimit = qint64(512) * 1024 * 1024;
 
     static UpdateCheckerSetup builtIn(std::function<void()> terminate);
 };
@@ -53,7 +58,8 @@ public:
         Reader checkAutomatically, Reader installAutomatically, UpdateCheckerSetup setup, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
-    // Schedules the daily check and the first automatic check 20 seconds from now.
+    // Removes what an interrupted update left beside the bundle, then schedules the daily check
+    // and the first automatic check 20 seconds from now.
     void start();
     // Each ends by emitting finished(); one started while busy returns at once.
     void check(bool userInitiated);
@@ -70,9 +76,8 @@ public:
     // none, and this build's version when the program does not run from a bundle.
     static QString currentVersion();
 
-    // Caps on what the server may send.
+    // The cap on a manifest; the archive's is in the setup.
     static constexpr qint64 manifestLimit = 64 * 1024;
-    static constexpr qint64 archiveLimit = qint64(512) * 1024 * 1024;
 
 Q_SIGNALS:
     void availableChanged();
@@ -89,13 +94,16 @@ private:
     void checked(QNetworkReply* reply, bool userInitiated);
     void downloaded(QNetworkReply* reply, const UpdateManifest& manifest);
     void installed(const std::expected<QString, AppInstaller::Error>& result, const UpdateManifest& manifest);
-    void failInstall(const AppInstaller::Error& error, const QString& logged, const UpdateManifest& manifest);
+    void dropDownload();
+    // Logs the error (an installer failure by its case name) and sets the failure message.
+    void failInstall(const AppInstaller::Error& error, const UpdateManifest& manifest);
     void daily();
 
     Reader m_checkAutomatically;
     Reader m_installAutomatically;
     UpdateCheckerSetup m_setup;
     QNetworkAccessManager* m_network;
+    // The download, in the bundle's staging folder.
     std::unique_ptr<QTemporaryFile> m_download;
     TaskHandle m_firstCheck;
     TaskHandle m_timer;

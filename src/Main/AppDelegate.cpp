@@ -8,6 +8,7 @@
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
+#include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/PanelKeyboard.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/TidyPreview/TidyPreviewWindow.h"
@@ -34,10 +35,9 @@ AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
     // Torn down in order: first what calls into the model (the windows and dialogs, which show
-    // it and the updater, the key filter, the status item, the alerts, whose replies reach it, the
-    // updater, which reads its settings, and the panels, which show it), then the model, then the
-    // start failure, a top-level dialog that has no parent to take it along.
-    delete m_menu;
+    // it and the updater, the key filter, the popover, the status item, the alerts, whose replies
+    // reach it, the updater, which reads its settings, and the panels, which show it), then the
+    // model, then the start failure, a top-level dialog that has no parent to take it along.
     delete m_updateOffer;
     delete m_layoutPrompt;
     delete m_portalChooser;
@@ -46,6 +46,7 @@ AppDelegate::~AppDelegate()
     delete m_keyboard;
     delete m_panels;
     delete m_recorderFilter;
+    delete m_popover;
     delete m_statusItem;
     delete m_alerts;
     delete m_updates;
@@ -105,6 +106,11 @@ void AppDelegate::finishLaunching()
     if (m_setup.iconHidingLimit)
         m_statusItem->setNote(*m_setup.iconHidingLimit);
     m_statusItem->show();
+    m_popover = new StatusPopover(*m_model, m_updates,
+        { .clock = m_setup.statusItem.scheduler,
+            .iconGeometry = [item = QPointer(m_statusItem)] { return item ? item->trayIcon().geometry() : QRect(); },
+            .makeActions = [this] { return panelActions(); } },
+        this);
     updateStatusIcon();
     m_model->start();
     if (m_updates)

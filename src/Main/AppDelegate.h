@@ -8,6 +8,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/WindowSystem.h"
 #include "UI/AlertDialog.h"
+#include "UI/MenuBar/StatusPanelActions.h"
 #include "UI/Panels/FoldPanelController.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/StatusItem.h"
@@ -15,7 +16,6 @@
 #include "UI/TidyPreview/TidyPreviewWindow.h"
 
 #include <QFileDialog>
-#include <QMenu>
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +29,7 @@ class HotKeyRecorderFilter;
 class PanelKeyboard;
 class PreferencesDomain;
 class SignalRelay;
+class StatusPopover;
 struct UpdateManifest;
 
 // What the shell reaches of the system. The entry passes the real session; tests pass fakes.
@@ -81,9 +82,14 @@ public:
     void willTerminate();
     // The application came to the front.
     void becameActive();
-    // A click on the status item, or a second start of the program: the menu of commands opens
-    // on current data, or closes when it is open.
+    // A click on the status item: opens the menu-bar panel, or closes it while it shows.
     void togglePanel();
+    // A second start of the program: opens the menu-bar panel, or leaves it open.
+    void showPanel();
+    // What the menu-bar panel's controls do. Each holds the delegate weakly and does nothing once
+    // it is gone; all but the toggles of icons, widgets, folds and collapsing, deleting a layout
+    // and quitting close the panel first and act on the next pass of the event loop.
+    StatusPanelActions panelActions();
 
     // Queue an alert or a question for the user; each shows on a later pass of the main loop,
     // after the folds have been lowered.
@@ -135,6 +141,7 @@ public:
     PanelKeyboard* keyboard() const { return m_keyboard; }
     UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
+    StatusPopover* popover() const { return m_popover; }
     AlertPresenter* alerts() const { return m_alerts; }
     // The alert of a failed start while it is up.
     AlertDialog* startFailure() const { return m_startFailure; }
@@ -144,8 +151,6 @@ public:
     QFileDialog* portalChooser() const { return m_portalChooser; }
     AlertDialog* layoutPrompt() const { return m_layoutPrompt; }
     AlertDialog* updateOffer() const { return m_updateOffer; }
-    // The status item's menu while it is open.
-    QMenu* menu() const { return m_menu; }
 
 private:
     void installSignalHandling();
@@ -160,7 +165,6 @@ private:
     // updater was already busy, so `then` sees what it holds now.
     void afterUpdater(const std::function<void(UpdateChecker&)>& start, std::function<void()> then);
     void offerUpdate(const UpdateManifest& manifest);
-    QMenu* makeMenu();
 
     ShellSetup m_setup;
     IconVisibility m_icons;
@@ -171,6 +175,7 @@ private:
     HotKeyRecorderFilter* m_recorderFilter = nullptr;
     UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;
+    StatusPopover* m_popover = nullptr;
     AlertPresenter* m_alerts = nullptr;
     QPointer<AlertDialog> m_startFailure;
     QPointer<TidyPreviewWindow> m_tidyWindow;
@@ -178,7 +183,6 @@ private:
     QPointer<QFileDialog> m_portalChooser;
     QPointer<AlertDialog> m_layoutPrompt;
     QPointer<AlertDialog> m_updateOffer;
-    QPointer<QMenu> m_menu;
     std::unique_ptr<SignalRelay> m_signals;
     bool m_stopped = false;
 };

@@ -114,7 +114,7 @@ int BrimcoveApp::main(int argc, char** argv)
         .panelServices = FoldPanelServices::live(),
         .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
     });
-    QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::togglePanel);
+    QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::showPanel);
     QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);
     print(CommandLine::runningText(QCoreApplication::applicationPid()));
     return QApplication::exec();

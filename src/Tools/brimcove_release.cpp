@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <expected>
 
 namespace
 {
@@ -28,6 +30,23 @@ std::optional<QByteArray> readKey(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+// Unpacks the archive as an installed copy does and verifies what comes out with the key's
+// public half, so that no release is published that copies in the field would refuse.
+std::expected<void, QString> checkAsInstalled(const QString& zip, const QByteArray& pem)
+{
+    QTemporaryDir folder;
+    const auto publicKey = CodeSignature::publicKeyOf(pem);
+    if (!folder.isValid() || !publicKey)
+        return std::unexpected(QStringLiteral("the archive could not be checked"));
+    if (const auto unpacked = ZipArchive::unpack(zip, folder.path()); !unpacked)
+        return std::unexpected(QStringLiteral("the archive would not unpack as an update: ") + unpacked.error());
+    SigningKeys keys;
+    keys.publicKeys.append(*publicKey);
+    if (const auto verified = CodeSignature::verify(folder.path() + QStringLiteral("/Brimcove.app"), keys); !verified)
+        return std::unexpected(QStringLiteral("the unpacked archive would not verify: ") + verified.error());
+    return {};
 }
 
 } // namespace
@@ -89,6 +108,10 @@ int main(int argc, char** argv)
     QFile::remove(zip);
     if (const auto packed = ZipArchive::pack(app, zip); !packed)
         return fail(packed.error());
+    if (const auto installable = checkAsInstalled(zip, *pem); !installable) {
+        QFile::remove(zip);
+        return fail(installable.error());
+    }
     const auto digest = Sha256::ofFile(QFile::encodeName(zip));
     if (!digest)
         return fail(QStringLiteral("the archive could not be read back"));

@@ -3,6 +3,8 @@
 #include "App/SettingsStore.h"
 #include "Tidy/FileCategory.h"
 #include "UI/AlertPresenter.h"
+#include "UI/MenuBar/StatusPanel.h"
+#include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/FoldPanel.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/TidyPreview/TidyPreviewWindow.h"
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -275,30 +276,22 @@ TEST_F(AppDelegateCommandsTest, AnUndoWithADetailIsAnAlertWithoutOneAFlash)
     EXPECT_EQ(announced.size(), 2);
 }
 
-TEST_F(AppDelegateCommandsTest, TheStatusItemsMenuOffersTheCommandsAndRunsThemOnceClosed)
+TEST_F(AppDelegateCommandsTest, TheStatusItemsPanelOpensTheSettingsOnceItHasClosed)
 {
     launch();
-    delegate->model()->settings().setSavedLayouts({ { "Work & Play", {} } });
     Q_EMIT delegate->statusItem()->clicked();
-    QMenu* menu = delegate->menu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->isVisible());
-    QStringList titles;
-    QAction* settings = nullptr;
-    for (QAction* action : menu->actions()) {
-        titles.append(action->text());
-        if (action->text() == "Settings…")
-            settings = action;
-    }
-    EXPECT_EQ(titles,
-        (QStringList { "Tidy Desktop…", "Undo Last Move", "", "New Fold", "New Portal…", "Save Layout…",
-            "Restore Layout", "", "Settings…", "", "Quit Brimcove" }));
-    EXPECT_EQ(menu->actions()[6]->menu()->actions()[0]->text(), "Work && Play");
-    EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "nothing to undo";
+    StatusPanel* panel = delegate->popover()->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    QPushButton* settings = nullptr;
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        if (button->text() == "Settings…")
+            settings = button;
+    ASSERT_NE(settings, nullptr);
 
-    settings->trigger();
-    menu->close();
-    EXPECT_EQ(delegate->settingsWindow(), nullptr) << "not before the menu has gone";
+    settings->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(delegate->settingsWindow(), nullptr) << "not before the panel has gone";
     ASSERT_TRUE(runUntil([&] { return delegate->settingsWindow() != nullptr; }));
     EXPECT_TRUE(delegate->settingsWindow()->isVisible());
 }

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ namespace
 
 constexpr uint32_t returnKey = 0xff0d;
 constexpr uint32_t escapeKey = 0xff1b;
-constexpr uint32_t upKey = 0xff52;
-constexpr uint32_t downKey = 0xff54;
+constexpr uint32_t tabKey = 0xff09;
+constexpr uint32_t spaceKey = 0x20;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -91,6 +92,10 @@ protected:
 
     void TearDown() override
     {
+        if (m_tray.state() != QProcess::NotRunning) {
+            m_tray.kill();
+            m_tray.waitForFinished();
+        }
         for (auto& process : m_programs) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -235,6 +240,156 @@ protected:
         client().sync();
     }
 
+    // A system tray along the top right of the screen, as a desktop panel gives one; returns once
+    // it has taken the tray selection, so that a program started next finds it.
+    void startTray()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        m_tray.setProcessEnvironment(environment);
+        m_tray.start(QStringLiteral("trayer"),
+            { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true") });
+        ASSERT_TRUE(m_tray.waitForStarted()) << "trayer did not start";
+        xcb_connection_t* c = client().get();
+        const xcb_atom_t selection = client().atom("_NET_SYSTEM_TRAY_S0");
+        ASSERT_TRUE(runUntil([&] {
+            auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+            const bool owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
+            return owned;
+        })) << "the tray never took its selection";
+    }
+
+    // Where `window` is on the screen, wherever it lies in the tree.
+    QRect frameOf(xcb_window_t window)
+    {
+        xcb_connection_t* c = client().get();
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        auto* place
+            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, client().root(), 0, 0), nullptr);
+        QRect frame;
+        if (geometry && place)
+            frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+        std::free(geometry);
+        std::free(place);
+        return frame;
+    }
+
+    // The status icon of process `pid`: a small window of its that the tray holds.
+    std::optional<QRect> trayIconOf(qint64 pid)
+    {
+        std::optional<QRect> found;
+        xcb_connection_t* c = client().get();
+        const std::function<void(xcb_window_t)> search = [&](xcb_window_t parent) {
+            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+            if (!tree)
+                return;
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+                const xcb_window_t child = children[i];
+                const std::vector<uint32_t> owner = values(child, "_NET_WM_PID");
+                const QRect frame = frameOf(child);
+                if (parent != client().root() && owner.size() == 1 && owner.front() == pid && client().isViewable(child)
+                    && frame.width() <= 64 && frame.height() <= 64)
+                    found = frame;
+                else
+                    search(child);
+            }
+            std::free(tree);
+        };
+        search(client().root());
+        return found;
+    }
+
+    // The menu-bar panel of process `pid` while it shows: a popup 340 wide that no window manager
+    // handles (a fold panel is as wide, and straight on the root until the manager takes it).
+    std::optional<QRect> panelOf(qint64 pid)
+    {
+        xcb_connection_t* c = client().get();
+        for (const xcb_window_t window : windowsOf(pid)) {
+            auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+            const bool popup = attributes && attributes->override_redirect;
+            std::free(attributes);
+            if (const QRect frame = frameOf(window); popup && frame.width() == 340)
+                return frame;
+        }
+        return std::nullopt;
+    }
+
+    // A click by xdotool, as a user's click reaches the server.
+    void clickWithXdotool(const QPoint& at)
+    {
+        QProcess xdotool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display()));
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(QStringLiteral("xdotool"),
+            { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                QStringLiteral("1") });
+        ASSERT_TRUE(xdotool.waitForFinished(10000) && xdotool.exitCode() == 0)
+            << xdotool.readAllStandardError().toStdString();
+    }
+
+    // Opens the program's panel from its tray icon; returns the icon's frame. The icon shows
+    // from the start-up on, so a click on it is answered once the start-up is done; only a click
+    // that got lost is repeated, long after, as a second one in time would close the panel again.
+    QRect openPanelFromTray(QProcess& program)
+    {
+        std::optional<QRect> icon;
+        EXPECT_TRUE(runUntil([&] { return (icon = trayIconOf(program.processId())).has_value(); }))
+            << "no status icon in the tray " << program.readAllStandardError().toStdString();
+        if (!icon)
+            return {};
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            clickWithXdotool(icon->center());
+            opened = runUntil([&] { return panelOf(program.processId()).has_value(); }, std::chrono::seconds(8));
+        }
+        EXPECT_TRUE(opened) << program.readAllStandardError().toStdString();
+        return opened ? *icon : QRect();
+    }
+
+    // Saves the screen with the panel of `program` open, in the light scheme and then, once the
+    // desktop has turned dark and the panel with it, in the dark one.
+    void shootPanelInBothSchemes(QProcess& program, SchemePortal& portal, const QString& name)
+    {
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+        const auto panelLightness = [&] {
+            const auto panel = panelOf(program.processId());
+            const QImage shot = screenshot();
+            return std::pair { panel ? QColor(shot.pixel(panel->left() + 6, panel->top() + 6)).lightness() : -1, shot };
+        };
+        for (const auto& [scheme, suffix] :
+            { std::pair { SchemePortal::light, "light" }, { SchemePortal::dark, "dark" } }) {
+            portal.change(scheme);
+            std::pair<int, QImage> seen;
+            EXPECT_TRUE(runUntil([&] {
+                seen = panelLightness();
+                return scheme == SchemePortal::light ? seen.first > 180 : (seen.first >= 0 && seen.first < 80);
+            })) << "the panel in the "
+                << suffix << " scheme reads " << seen.first;
+            runFor(std::chrono::milliseconds(300)); // painted all through by then
+            EXPECT_TRUE(
+                screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-panel-%1-%2.png").arg(name, suffix)));
+        }
+    }
+
+    // Portals onto new folders outside the Desktop, stored as the program reads them.
+    void storePortals(const QStringList& names)
+    {
+        QStringList entries;
+        for (const QString& name : names) {
+            ASSERT_TRUE(QDir().mkpath(home() + "/Elsewhere/" + name));
+            entries << QStringLiteral(R"({"id":"%1","name":"%2","folder":"%3"})")
+                           .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name,
+                               QUrl::fromLocalFile(home() + "/Elsewhere/" + name).toString(QUrl::FullyEncoded));
+        }
+        ASSERT_TRUE(domain("global.vantro.brimcove")
+                        ->set("portals", QStringLiteral(R"({"portals":[%1]})").arg(entries.join(',')).toUtf8()));
+    }
+
     // A key pressed and released once.
     void tap(uint32_t keysym)
     {
@@ -243,20 +398,23 @@ protected:
         client().sync();
     }
 
-    // Starts the program a second time, which opens the running one's menu, and picks the item
-    // reached by pressing `key` `count` times.
-    void chooseFromMenu(QProcess& program, uint32_t key, int count)
+    // Starts the program a second time, which opens the running one's panel, and types `keys`
+    // there; returns once the panel has closed.
+    void chooseFromPanel(QProcess& program, const std::vector<std::pair<uint32_t, bool>>& keys)
     {
         QProcess& second = startProgram();
         ASSERT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
-        // The menu is the one window of the program that no window manager manages.
-        ASSERT_TRUE(runUntil([&] { return !windowsOf(program.processId()).isEmpty(); }))
+        ASSERT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); }))
             << program.readAllStandardError().toStdString();
         runFor(std::chrono::milliseconds(200));
-        for (int i = 0; i < count; ++i)
-            tap(key);
-        tap(returnKey);
-        ASSERT_TRUE(runUntil([&] { return windowsOf(program.processId()).isEmpty(); }));
+        for (const auto& [keysym, withControl] : keys) {
+            if (withControl)
+                client().key(controlL, true);
+            tap(keysym);
+            if (withControl)
+                client().key(controlL, false);
+        }
+        ASSERT_TRUE(runUntil([&] { return !panelOf(program.processId()); }));
     }
 
     // The managed window of `pid` called `name`, once it shows.
@@ -328,6 +486,7 @@ protected:
 
 private:
     QTemporaryDir m_home;
+    QProcess m_tray;
     QProcess m_bus;
     QString m_busAddress;
     QString m_busName;
@@ -598,6 +757,77 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
     EXPECT_NE(shot.pixel(x, y), shot.pixel(2, shot.height() - 2)) << "nothing drawn where the panel is";
 }
 
+TEST_F(ProgramTest, TheTrayIconOpensThePanelBesideItAClickClosesItAndASecondStartShowsItAgain)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    const QRect icon = openPanelFromTray(program);
+    ASSERT_TRUE(icon.isValid());
+    const auto panel = panelOf(program.processId());
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_EQ(panel->width(), 340);
+    // Below the icon, which sits at the top, and over it horizontally unless the screen's edge is
+    // in the way.
+    EXPECT_GE(panel->top(), icon.bottom());
+    EXPECT_LE(panel->top() - icon.bottom(), 12);
+    EXPECT_TRUE(panel->left() <= icon.center().x() && icon.center().x() <= panel->right());
+    EXPECT_LE(panel->right(), 1279);
+    ASSERT_NO_FATAL_FAILURE(shootPanelInBothSchemes(program, portal, QStringLiteral("empty")));
+
+    // The press on the icon closes the panel, and the icon's click that follows does not open it
+    // again.
+    clickWithXdotool(icon.center());
+    EXPECT_TRUE(runUntil([&] { return !panelOf(program.processId()); }));
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(panelOf(program.processId())) << "opened again by the click that closed it";
+
+    QProcess& second = startProgram();
+    EXPECT_TRUE(exitedWithZero(second)) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); })) << "a second start shows the panel";
+    QProcess& third = startProgram();
+    EXPECT_TRUE(exitedWithZero(third)) << third.readAllStandardError().toStdString();
+    runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(panelOf(program.processId()).has_value()) << "a second start never closes it";
+}
+
+TEST_F(ProgramTest, ThePanelShowsThreeFoldsAndAProblemForReview)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    // The folds root is a file: a problem, while portals still show.
+    ASSERT_TRUE(writeFile(home() + "/Desktop/Brimcove"));
+    ASSERT_NO_FATAL_FAILURE(
+        storePortals({ QStringLiteral("Invoices"), QStringLiteral("Photos"), QStringLiteral("Shared & Co") }));
+    ASSERT_TRUE(writeFile(home() + "/Elsewhere/Photos/beach.jpg"));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(openPanelFromTray(program).isValid());
+    ASSERT_NO_FATAL_FAILURE(shootPanelInBothSchemes(program, portal, QStringLiteral("three-folds-problem")));
+}
+
+TEST_F(ProgramTest, ThePanelOfFortyFoldsScrollsItsListForReview)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Fold %1").arg(i), {}));
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(openPanelFromTray(program).isValid());
+    const auto panel = panelOf(program.processId());
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_LT(panel->height(), 800 - 24) << "the list stops growing";
+    ASSERT_NO_FATAL_FAILURE(shootPanelInBothSchemes(program, portal, QStringLiteral("forty-folds")));
+}
+
 TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
 {
     startWindowManager();
@@ -635,7 +865,7 @@ TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
 }
 
-TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheSettings)
+TEST_F(ProgramTest, ThePanelReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheSettings)
 {
     startWindowManager();
     for (const char* file : { "/Desktop/photo.png", "/Desktop/notes.pdf" })
@@ -647,8 +877,12 @@ TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheS
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
 
-    // "Tidy Desktop…" is the menu's first item.
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, downKey, 1));
+    // "Tidy Desktop…" is the panel's sixth control from its start: the Icons and Widgets tiles,
+    // New Fold, New Portal… and the fold commands' menu come first (the other tiles are off
+    // without folds, and no fold list shows); Space presses it.
+    ASSERT_NO_FATAL_FAILURE(chooseFromPanel(program,
+        { { tabKey, false }, { tabKey, false }, { tabKey, false }, { tabKey, false }, { tabKey, false },
+            { tabKey, false }, { spaceKey, false } }));
     const xcb_window_t tidy = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
     ASSERT_NE(tidy, XCB_NONE) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(runUntil([&] { return activeWindow() == tidy; }));
@@ -664,9 +898,9 @@ TEST_F(ProgramTest, TheMenuReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheS
     EXPECT_TRUE(
         screenshot().copy(client().frame(tidy)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-report.png")));
 
-    // The desktop turns dark; "Settings…" is the third item from the end.
+    // The desktop turns dark; Ctrl+, is the panel's key for "Settings…".
     portal.change(SchemePortal::dark);
-    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(program, upKey, 3));
+    ASSERT_NO_FATAL_FAILURE(chooseFromPanel(program, { { uint32_t(','), true } }));
     const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
     ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
     runFor(std::chrono::milliseconds(500));

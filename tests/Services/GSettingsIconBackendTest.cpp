@@ -1,5 +1,6 @@
 #include "Services/DesktopIconBackend.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -112,7 +113,10 @@ TEST_F(GSettingsIconBackendTest, HideShowAndRestoreKeepTheUsersValue)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.desktop) + " " + (c.userValue ? c.userValue : "unset"));
         setUser(c.schema, c.key, c.userValue);
-        const std::optional<DesktopIconBackend> backend = DesktopIconBackends::forDesktop(QString::fromUtf8(c.desktop));
+        // No bus: a fake shell that another test serves on the shared session bus must not be
+        // taken for GNOME's.
+        const std::optional<DesktopIconBackend> backend
+            = DesktopIconBackends::forDesktop(QString::fromUtf8(c.desktop), QDBusConnection(QStringLiteral("no bus")));
         ASSERT_TRUE(backend.has_value());
 
         const std::optional<bool> before = backend->read();

@@ -10,9 +10,21 @@
 namespace
 {
 
+// GLib keeps the first home and data folder it reads for the rest of the process, so a trash
+// test after another test would trash into that test's removed home. This points GLib's kept
+// folders at this test's home; it is the call GLib's own test harness makes between tests.
+extern "C" void g_set_user_dirs(const char* firstType, ...);
+
 class SystemTrashTest : public TempHome
 {
 protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        g_set_user_dirs("HOME", qPrintable(home()), "XDG_DATA_HOME", qPrintable(dataHome()), "XDG_CONFIG_HOME",
+            qPrintable(configHome()), "XDG_CACHE_HOME", qPrintable(cacheHome()), nullptr);
+    }
+
     QString trash() const { return dataHome() + QStringLiteral("/Trash"); }
 
     // The decoded "Path=" line of the item's trash record, and whether it was one line.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <utility>
 
 #include <unistd.h>
@@ -34,3 +35,14 @@ public:
 private:
     int m_fd;
 };
+
+// read(2), tried again when a signal interrupts it: the bytes read, 0 at the end of the file,
+// or -1 with errno set.
+inline ssize_t readSome(int fd, char* buffer, size_t size)
+{
+    ssize_t n = 0;
+    do
+        n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}

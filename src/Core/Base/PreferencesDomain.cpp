@@ -178,9 +178,16 @@ int makeFolder(const QByteArray& path)
 // Far above any preferences a person keeps; a larger file counts as damaged.
 constexpr qint64 readLimit = 16 << 20;
 
+bool isLink(const QString& path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 // Where the file at `path` is written: the path itself, or, when a symbolic link stands there
-// (a dotfile setup), the file the link names, resolved once, so that it is replaced in its own
-// folder and the link stays.
+// (a dotfile setup) and leads to a regular file, that file, resolved once, so that it is
+// replaced in its own folder and the link stays. A link to anything else is never followed.
 QString writtenPath(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
@@ -191,6 +198,10 @@ QString writtenPath(const QString& path)
     target.truncate(length);
     if (!target.startsWith('/'))
         target.prepend(QFile::encodeName(QFileInfo(path).path()) + '/');
+    struct stat status {
+    };
+    if (::lstat(target.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return path;
     return QFile::decodeName(target);
 }
 
@@ -227,14 +238,17 @@ void PreferencesDomain::load()
 {
     // Never blocks on a fifo nor reads a device: anything but a regular file of sane size is damaged.
     auto contents = BoundedRead::read(QFile::encodeName(m_path), readLimit, BoundedRead::Links::follow);
-    if (!contents && (contents.error().code == ENOENT || contents.error().code == ENOTDIR))
+    // A link that leads to nothing usable is set aside itself, so that what it names, wherever
+    // that lies, is never renamed nor written.
+    const bool linked = isLink(m_path);
+    if (!contents && !linked && (contents.error().code == ENOENT || contents.error().code == ENOTDIR))
         return; // no file yet: every key is absent
     struct stat status {
     };
-    if (!contents && contents.error().code == EINVAL && ::stat(QFile::encodeName(m_path).constData(), &status) == 0
-        && S_ISDIR(status.st_mode))
+    if (!contents && !linked && contents.error().code == EINVAL
+        && ::stat(QFile::encodeName(m_path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
         contents = std::unexpected(PlatformError::fromErrno(EISDIR, m_path));
-    if (!contents && (contents.error().code == EINVAL || contents.error().code == EFBIG)) {
+    if (!contents && (linked || contents.error().code == EINVAL || contents.error().code == EFBIG)) {
         moveAside(contents.error().text);
         return;
     }
@@ -261,7 +275,8 @@ void PreferencesDomain::load()
 void PreferencesDomain::moveAside(const QString& reason)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
-    const QString damaged = writtenPath(m_path);
+    // The path itself: a damaged file, or a link to one, which stays where it leads.
+    const QString& damaged = m_path;
     const QString base = damaged + QStringLiteral(".corrupt-") + stamp;
     int error = EEXIST;
     QString aside;

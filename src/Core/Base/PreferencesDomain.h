@@ -18,7 +18,9 @@
 // "com.apple.WindowManager") kept as one JSON file. Values are typed; dates and data are
 // tagged in the file ({"$date": "<ISO 8601 UTC, ms>"}, {"$data": "<base64>"}) so that each
 // reads back as what was stored. Every change rewrites the whole file atomically. A file that
-// does not parse is moved aside as "<file>.corrupt-<time>" and logged, never overwritten.
+// does not parse is moved aside as "<file>.corrupt-<time>" and logged, never overwritten. A
+// link to a regular file is read and written where it leads; a link to anything else (or to a
+// file that cannot be used) is itself moved aside, and what it names is never touched.
 // Used on the main thread.
 class PreferencesDomain
 {

@@ -79,7 +79,8 @@ template <typename E> std::string stringOf(E value)
 bool FoldLayout::isPlausible(const Rect& frame)
 {
     return std::ranges::all_of(std::initializer_list<double> { frame.x, frame.y, frame.width, frame.height },
-        [](double value) { return std::isfinite(value) && std::fabs(value) <= frameLimit; });
+               [](double value) { return std::isfinite(value) && std::fabs(value) <= frameLimit; })
+        && frame.width > 0 && frame.height > 0;
 }
 
 void FoldLayout::record(const Rect& rect, const QString& key)

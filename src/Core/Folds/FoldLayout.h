@@ -30,7 +30,8 @@ struct FoldLayout {
 
     // Values beyond this, in points, stand on no screen: a frame holding one is damaged.
     static constexpr double frameLimit = 1'000'000;
-    // Finite, with every value within frameLimit: a frame that may be put on a window.
+    // Finite, with every value within frameLimit and a width and height above zero: a frame
+    // that may be put on a window.
     static bool isPlausible(const Rect& frame);
 
     // Sets the frame and remembers it for the display configuration `key`.

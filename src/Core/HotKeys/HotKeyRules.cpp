@@ -32,6 +32,14 @@ std::optional<QString> rejection(const HotKeyCombo& combo, HotKeyRole role, cons
     return std::nullopt;
 }
 
+std::optional<HotKeyRole> roleOf(const HotKeyCombo& typed, const ComboOf& comboOf)
+{
+    for (const HotKeyRole role : HotKeyRoles::all)
+        if (sameShortcut(comboOf(role), typed))
+            return role;
+    return std::nullopt;
+}
+
 bool shouldRegister(const HotKeyCombo& combo, HotKeyRole role, const ComboOf& comboOf)
 {
     return !rejection(combo, role, comboOf) && combo != comboOf(role);

@@ -21,6 +21,9 @@ using ComboOf = std::function<HotKeyCombo(HotKeyRole)>;
 // or another role (the first in role order) has it already.
 std::optional<QString> rejection(const HotKeyCombo& combo, HotKeyRole role, const ComboOf& comboOf);
 
+// The role whose shortcut `typed` is (the first in role order), or none.
+std::optional<HotKeyRole> roleOf(const HotKeyCombo& typed, const ComboOf& comboOf);
+
 // Whether changing `role` to `combo` goes as far as registering it: not refused and not the
 // role's current combination.
 bool shouldRegister(const HotKeyCombo& combo, HotKeyRole role, const ComboOf& comboOf);

@@ -109,6 +109,8 @@ std::expected<void, BrimcoveError> FileMover::run(
     if (entries.isEmpty())
         return {};
     const auto held = journal.lock();
+    if (!held)
+        return std::unexpected(held.error());
     // Kept as bytes: decoding is needed only when this batch moves nothing.
     const auto previous = journal.contents().value_or(std::nullopt);
     MoveJournal::Batch batch { QUuid::createUuid(), std::move(entries) };

@@ -30,6 +30,8 @@ bool isFoldOrDesktop(const QUrl& folder, const BrimcovePaths& paths)
 std::expected<MoveReport, BrimcoveError> FileMover::undoLast() const
 {
     const auto held = journal.lock(false);
+    if (!held)
+        return std::unexpected(held.error());
     auto read = journal.undoable();
     if (!read)
         return std::unexpected(read.error());

@@ -3,6 +3,7 @@
 #include "Base/BoundedRead.h"
 #include "Base/FileOps.h"
 #include "Base/FileUrls.h"
+#include "Base/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,20 +151,33 @@ std::expected<void, BrimcoveError> MoveJournal::Progress::confirmed() const
     return {};
 }
 
-std::shared_ptr<const MoveJournal::OpenFile> MoveJournal::lock(bool makeFolder) const
+std::expected<std::shared_ptr<const MoveJournal::OpenFile>, BrimcoveError> MoveJournal::lock(bool makeFolder) const
 {
     const QString path = FileOps::localPath(file);
     if (path.isEmpty() || (makeFolder && !QDir().mkpath(QFileInfo(path).path())))
         return nullptr;
-    const int fd = openOwnFile(path + QStringLiteral(".lock"), O_RDWR);
-    if (fd < 0)
+    const QString lockPath = path + QStringLiteral(".lock");
+    const int fd = openOwnFile(lockPath, O_RDWR);
+    if (fd < 0) {
+        // Something of another kind, or someone else's, stands where our lock file belongs.
+        struct stat status {
+        };
+        if (::lstat(QFile::encodeName(lockPath).constData(), &status) == 0)
+            return std::unexpected(BrimcoveError::journalUnreadable());
         return nullptr;
+    }
     int locked = 0;
     do
-        locked = ::flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
+        locked = lockStep ? lockStep(fd) : (::flock(fd, LOCK_EX) == 0 ? 0 : errno);
+    while (locked == EINTR);
     if (locked != 0) {
         ::close(fd);
+        static std::once_flag logged;
+        std::call_once(logged, [&] {
+            qCWarning(lcApp,
+                "The undo record cannot be locked on this file system, so batches run without the lock: %s",
+                logText(QString::fromLocal8Bit(std::strerror(locked))).constData());
+        });
         return nullptr;
     }
     return std::make_shared<const OpenFile>(fd);

@@ -160,9 +160,16 @@ struct MoveJournal {
 
     // Held while a batch or an undo runs: an exclusive lock on a file beside the journal, so that
     // two running copies (sessions without a shared bus) never interleave one batch. Waits for
-    // the other copy's batch to end. Holds nothing when the lock file cannot be made: the
-    // journal's own writes then decide. The journal's folder is made only when `makeFolder`.
-    std::shared_ptr<const OpenFile> lock(bool makeFolder = true) const;
+    // the other copy's batch to end. Fails with journalUnreadable when something that is not our
+    // lock file stands at its place (a fifo, a link, a folder, a file we may not open): no batch
+    // runs without the lock then. Holds nothing when the lock file cannot be made (the journal's
+    // own writes then decide) or the file system has no locks at all (logged once). The
+    // journal's folder is made only when `makeFolder`.
+    std::expected<std::shared_ptr<const OpenFile>, BrimcoveError> lock(bool makeFolder = true) const;
+
+    // The lock call on the open lock file, 0 or the error number; tests fail it as a file system
+    // without locks does. Unset: flock(2).
+    std::function<int(int fd)> lockStep = {};
 
     // Writes the batch in full, synced, replacing what the journal held; its folder is made
     // when missing. The journal is as it was when this fails.

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -39,12 +40,15 @@ bool isRealFolder(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Removes the work folder however the install ends.
+// Removes the work folder however the install ends, and the staging folder that holds it
+// when nothing else is left there (the checker's download may still be).
 struct WorkFolder {
-    explicit WorkFolder(QString folder)
-        : path(std::move(folder))
+    WorkFolder(QString stagingFolder, QString folder)
+        : staging(std::move(stagingFolder))
+        , path(std::move(folder))
     {
     }
+    QString staging;
     QString path;
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
@@ -52,6 +56,7 @@ struct WorkFolder {
     {
         if (!path.isEmpty())
             BundleTree::remove(path);
+        ::rmdir(QFile::encodeName(staging).constData());
     }
 };
 
@@ -65,49 +70,109 @@ std::expected<void, AppInstaller::Error> checkSignature(
     return {};
 }
 
-// Puts `staged` in place of `target` atomically; the old tree ends up at `staged`.
-std::expected<void, PlatformError> swap(const QString& staged, const QString& target)
+QString shortUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8);
+}
+
+// Moves `from` to `to`, where nothing may stand: refused atomically when something does, and
+// where the file system takes no rename flags (NFS answers EINVAL), a plain rename once `to` is
+// found absent; the names are our own, in the bundle's folder or our staging folder.
+int moveNew(const AppInstaller::Environment& environment, const QByteArray& from, const QByteArray& to)
+{
+    const int error = environment.rename(from, to, RENAME_NOREPLACE);
+    if (error != EINVAL && error != ENOSYS)
+        return error;
+    struct stat status {
+    };
+    if (::lstat(to.constData(), &status) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return environment.rename(from, to, 0);
+}
+
+PlatformError swapError(int error)
+{
+    return PlatformError::fromErrno(error, QStringLiteral("The update could not be moved into place"));
+}
+
+// Puts `staged` in place of `target` and answers where the previous bundle now lies. The two
+// are exchanged in one step where the file system can. Elsewhere the previous bundle goes aside
+// into the staging folder and the new one then takes its place; for the instant between the
+// two steps a small watcher stands by that puts the previous bundle back should this process
+// end there, so that a bundle always stands at `target` or is put back at once.
+std::expected<QString, PlatformError> swap(
+    const QString& staged, const QString& target, const QString& staging, const AppInstaller::Environment& environment)
 {
     const QByteArray from = QFile::encodeName(staged);
     const QByteArray to = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
-        return {};
-    if (errno != EINVAL && errno != ENOSYS)
-        return std::unexpected(
-            PlatformError::fromErrno(errno, QStringLiteral("The update could not be moved into place")));
-    // A file system that cannot exchange: move the target aside, the staged copy in, and put the
-    // target back when the second step fails.
-    const QByteArray aside = from + ".old";
-    if (::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) != 0)
-        return std::unexpected(
-            PlatformError::fromErrno(errno, QStringLiteral("The update could not be moved into place")));
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
-        const int error = errno;
-        ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        return std::unexpected(
-            PlatformError::fromErrno(error, QStringLiteral("The update could not be moved into place")));
+    const int exchanged = environment.rename(from, to, RENAME_EXCHANGE);
+    if (exchanged == 0)
+        return staged;
+    if (exchanged != EINVAL && exchanged != ENOSYS)
+        return std::unexpected(swapError(exchanged));
+    const QString aside = staging + QStringLiteral("/.Brimcove-previous-") + shortUuid() + QStringLiteral(".app");
+    const QByteArray asideName = QFile::encodeName(aside);
+    qint64 watcher = 0;
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), AppInstaller::putBackScript(QCoreApplication::applicationPid()), target, aside },
+            {}, &watcher))
+        qCWarning(lcUpdate, "nothing watches over the swap");
+    const auto done = [watcher](std::expected<QString, PlatformError> result) {
+        if (watcher > 0)
+            ::kill(pid_t(watcher), SIGTERM);
+        return result;
+    };
+    if (const int error = moveNew(environment, to, asideName); error != 0)
+        return done(std::unexpected(swapError(error)));
+    if (const int error = moveNew(environment, from, to); error != 0) {
+        moveNew(environment, asideName, to);
+        return done(std::unexpected(swapError(error)));
     }
-    ::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, from.constData(), RENAME_NOREPLACE);
-    return {};
+    return done(aside);
 }
 
 } // namespace
 
-AppInstaller::Environment AppInstaller::Environment::builtIn()
+int AppInstaller::Environment::systemRename(const QByteArray& from, const QByteArray& to, unsigned flags)
 {
-    return { SigningKeys::builtIn(), QDir::tempPath(), isWritableFolder, {} };
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags) == 0 ? 0 : errno;
 }
 
-std::expected<QString, AppInstaller::Error> AppInstaller::install(
-    const QString& zip, const QString& version, const QString& target, const Environment& environment)
+AppInstaller::Environment AppInstaller::Environment::builtIn()
+{
+    return { SigningKeys::builtIn(), isWritableFolder, {} };
+}
+
+QString AppInstaller::stagingFolder(const QString& target)
+{
+    const QFileInfo bundle(target);
+    return bundle.path() + QStringLiteral("/.") + bundle.fileName() + QStringLiteral(".update");
+}
+
+std::expected<QString, AppInstaller::Error> AppInstaller::prepare(const QString& target, const Environment& environment)
 {
     const QString parent = QFileInfo(target).path();
     if (QFileInfo(target).suffix() != QStringLiteral("app") || target.contains(QStringLiteral("/AppTranslocation/"))
         || !isRealFolder(target) || !environment.isWritable(parent) || !environment.isWritable(target))
         return std::unexpected(Failure::notWritable);
+    const QString staging = stagingFolder(target);
+    if (::mkdir(QFile::encodeName(staging).constData(), 0700) != 0 && (errno != EEXIST || !isRealFolder(staging)))
+        return std::unexpected(PlatformError::fromErrno(
+            errno == EEXIST ? ENOTDIR : errno, QStringLiteral("The update could not be staged")));
+    return staging;
+}
 
-    WorkFolder work(environment.temporaryFolder + QStringLiteral("/brimcove-update-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+std::expected<QString, AppInstaller::Error> AppInstaller::install(
+    const QString& zip, const QString& version, const QString& target, const Environment& environment)
+{
+    const auto staging = prepare(target, environment);
+    if (!staging)
+        return std::unexpected(staging.error());
+
+    WorkFolder work(*staging,
+        *staging + QStringLiteral("/brimcove-update-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (::mkdir(QFile::encodeName(work.path).constData(), 0700) != 0) {
         work.path.clear();
         return std::unexpected(Failure::unpack);
@@ -126,8 +191,8 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
     if (auto checked = checkSignature(unpacked, environment); !checked)
         return std::unexpected(checked.error());
 
-    const QString staged = parent + QStringLiteral("/.Brimcove-") + version + QLatin1Char('-')
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(8) + QStringLiteral(".app");
+    const QString staged
+        = *staging + QStringLiteral("/.Brimcove-") + version + QLatin1Char('-') + shortUuid() + QStringLiteral(".app");
     if (const auto copied = BundleTree::copy(unpacked, staged); !copied) {
         qCWarning(lcUpdate, "staging failed: %s", logText(copied.error()).constData());
         return std::unexpected(Failure::copy);
@@ -136,13 +201,22 @@ std::expected<QString, AppInstaller::Error> AppInstaller::install(
         BundleTree::remove(staged);
         return std::unexpected(checked.error());
     }
-    if (const auto swapped = swap(staged, target); !swapped) {
+    const auto previous = swap(staged, target, *staging, environment);
+    if (!previous) {
         BundleTree::remove(staged);
-        return std::unexpected(swapped.error());
+        return std::unexpected(previous.error());
     }
-    // The previous bundle now sits at the staged name.
-    BundleTree::remove(staged);
+    BundleTree::remove(*previous);
     return target;
+}
+
+void AppInstaller::recover(const QString& target)
+{
+    const QString staging = stagingFolder(target);
+    if (!isRealFolder(staging))
+        return; // nothing was left, or what stands there is not ours
+    BundleTree::remove(staging);
+    qCWarning(lcUpdate, "removed what an interrupted update left in %s", logText(staging).constData());
 }
 
 QString AppInstaller::describe(const Error& error, const QString& host)
@@ -189,6 +263,14 @@ QString AppInstaller::relaunchScript(qint64 pid)
     // The path arrives as $0, never inside the script text.
     return QStringLiteral("while /bin/kill -0 %1 2>/dev/null; do /bin/sleep 0.2; done; "
                           "exec /usr/bin/setsid \"$0\" </dev/null >/dev/null 2>&1")
+        .arg(pid);
+}
+
+QString AppInstaller::putBackScript(qint64 pid)
+{
+    // The paths arrive as $0 and $1, never inside the script text.
+    return QStringLiteral("while /bin/kill -0 %1 2>/dev/null; do /bin/sleep 0.2; done; "
+                          "[ -e \"$0\" ] || [ -h \"$0\" ] || exec /bin/mv -T -- \"$1\" \"$0\"")
         .arg(pid);
 }
 

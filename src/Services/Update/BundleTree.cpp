@@ -13,7 +13,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +53,9 @@ std::expected<std::vector<QByteArray>, int> names(int directory)
 struct Walker {
     const std::function<bool(const QByteArray&)>& skip;
     bool hash;
+    int root; // the bundle folder, which every link must stay inside
     std::vector<BundleTree::Entry> entries;
+    Sha256::Reader hasher {};
 
     std::expected<void, QString> walk(int directory, const QByteArray& prefix)
     {
@@ -92,7 +93,7 @@ struct Walker {
                     };
                     if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
                         return std::unexpected(problem(path, "could not be read"));
-                    auto digest = Sha256::ofDescriptor(file.get());
+                    auto digest = hasher.ofDescriptor(file.get());
                     if (!digest)
                         return std::unexpected(systemProblem(path, digest.error()));
                     entry.size = opened.st_size;
@@ -107,7 +108,7 @@ struct Walker {
                 entry.type = BundleTree::Entry::Type::link;
                 entry.mode = 0;
                 entry.target = QByteArray(target.data(), int(n));
-                if (!BundleTree::linkStaysInside(path, entry.target))
+                if (!BundleTree::leadsInside(root, path))
                     return std::unexpected(problem(path, "is a link that leads out of the bundle"));
                 entries.push_back(entry);
             } else {
@@ -129,7 +130,6 @@ std::expected<void, QString> copyInto(int from, int to, const QByteArray& prefix
         };
         if (::fstatat(from, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return std::unexpected(systemProblem(path, errno));
-        const mode_t mode = status.st_mode & permissionBits & ~mode_t(S_IWGRP | S_IWOTH);
         if (S_ISDIR(status.st_mode)) {
             if (::mkdirat(to, name.constData(), 0700) != 0)
                 return std::unexpected(systemProblem(path, errno));
@@ -141,8 +141,8 @@ std::expected<void, QString> copyInto(int from, int to, const QByteArray& prefix
                 return std::unexpected(systemProblem(path, errno));
             if (auto inner = copyInto(source.get(), target.get(), path); !inner)
                 return inner;
-            // The owner keeps full access to folders, so the tree can be removed again.
-            if (::fchmod(target.get(), mode | S_IRWXU) != 0)
+            if (::fchmod(target.get(), BundleTree::unpackedMode(BundleTree::Entry::Type::directory, status.st_mode))
+                != 0)
                 return std::unexpected(systemProblem(path, errno));
         } else if (S_ISREG(status.st_mode)) {
             const FileDescriptor source(
@@ -160,7 +160,7 @@ std::expected<void, QString> copyInto(int from, int to, const QByteArray& prefix
                 if (n == 0)
                     break;
             }
-            if (::fchmod(target.get(), mode) != 0)
+            if (::fchmod(target.get(), BundleTree::unpackedMode(BundleTree::Entry::Type::file, status.st_mode)) != 0)
                 return std::unexpected(systemProblem(path, errno));
         } else if (S_ISLNK(status.st_mode)) {
             std::vector<char> target(size_t(status.st_size) + 2);
@@ -177,6 +177,48 @@ std::expected<void, QString> copyInto(int from, int to, const QByteArray& prefix
     return {};
 }
 
+// The folders one pass of `remove` holds open at most.
+constexpr int heldFolders = 32;
+
+// Removes what lies below `folder`, `depth` folders below `root`; a folder deeper than
+// `heldFolders` is moved up to the root under a new name instead, for a later pass. Answers
+// whether anything was removed or moved.
+bool emptyFolder(int root, int folder, int depth, int& moved)
+{
+    auto children = names(folder);
+    if (!children)
+        return false;
+    bool progress = false;
+    for (const QByteArray& name : *children) {
+        struct stat status {
+        };
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(status.st_mode)) {
+            progress = ::unlinkat(folder, name.constData(), 0) == 0 || progress;
+            continue;
+        }
+        if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0) {
+            progress = true;
+            continue;
+        }
+        if (depth >= heldFolders) {
+            QByteArray up;
+            do
+                up = ".deep-" + QByteArray::number(++moved);
+            while (::fstatat(root, up.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0);
+            progress = ::renameat(folder, name.constData(), root, up.constData()) == 0 || progress;
+            continue;
+        }
+        const FileDescriptor child(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (child.get() < 0)
+            continue;
+        progress = emptyFolder(root, child.get(), depth + 1, moved) || progress;
+        progress = ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0 || progress;
+    }
+    return progress;
+}
+
 } // namespace
 
 std::expected<std::vector<BundleTree::Entry>, QString> BundleTree::walk(
@@ -186,7 +228,7 @@ std::expected<std::vector<BundleTree::Entry>, QString> BundleTree::walk(
     const FileDescriptor directory(::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (directory.get() < 0)
         return std::unexpected(systemProblem(root, errno));
-    Walker walker { skip, hash, {} };
+    Walker walker { skip, hash, directory.get(), {} };
     if (auto walked = walker.walk(directory.get(), {}); !walked)
         return std::unexpected(walked.error());
     std::sort(
@@ -194,19 +236,55 @@ std::expected<std::vector<BundleTree::Entry>, QString> BundleTree::walk(
     return std::move(walker.entries);
 }
 
-bool BundleTree::linkStaysInside(const QByteArray& path, const QByteArray& target)
+unsigned BundleTree::unpackedMode(Entry::Type type, unsigned mode)
 {
-    if (target.isEmpty() || target.startsWith('/'))
-        return false;
-    // Depth of the folder that holds the link, then each step of the target from there.
-    qsizetype depth = path.count('/');
-    for (const QByteArray& step : target.split('/')) {
+    const unsigned kept = mode & 0755;
+    return type == Entry::Type::directory ? kept | S_IRWXU : kept;
+}
+
+bool BundleTree::leadsInside(int root, const QByteArray& path)
+{
+    // The steps still to take, the last one first, and the folders reached so far below the root.
+    std::vector<QByteArray> pending;
+    const auto push = [&pending](const QByteArray& text) {
+        const QList<QByteArray> steps = text.split('/');
+        for (auto step = steps.crbegin(); step != steps.crend(); ++step)
+            pending.push_back(*step);
+    };
+    push(path);
+    std::vector<QByteArray> reached;
+    int links = 0;
+    while (!pending.empty()) {
+        const QByteArray step = std::move(pending.back());
+        pending.pop_back();
+        if (step.isEmpty() || step == ".")
+            continue;
         if (step == "..") {
-            if (--depth < 0)
+            if (reached.empty())
                 return false;
-        } else if (!step.isEmpty() && step != ".") {
-            ++depth;
+            reached.pop_back();
+            continue;
         }
+        QByteArray at;
+        for (const QByteArray& folder : reached)
+            at += folder + '/';
+        at += step;
+        struct stat status {
+        };
+        if (::fstatat(root, at.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT || errno == ENOTDIR; // nothing there: the way leads nowhere outside
+        if (!S_ISLNK(status.st_mode)) {
+            reached.push_back(step);
+            continue;
+        }
+        // As the system does, give up on a chain of links that never ends.
+        if (++links > 40)
+            return false;
+        std::vector<char> target(size_t(status.st_size) + 2);
+        const ssize_t n = ::readlinkat(root, at.constData(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size() || target[0] == '/')
+            return false;
+        push(QByteArray(target.data(), qsizetype(n)));
     }
     return true;
 }
@@ -235,14 +313,21 @@ std::expected<void, QString> BundleTree::copy(const QString& source, const QStri
 void BundleTree::remove(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    ::nftw(
-        encoded.constData(),
-        [](const char* entry, const struct stat*, int type, FTW*) {
-            if (type == FTW_DP)
-                ::rmdir(entry);
-            else
-                ::unlink(entry);
-            return 0;
-        },
-        64, FTW_DEPTH | FTW_PHYS);
+    struct stat status {
+    };
+    if (::lstat(encoded.constData(), &status) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        ::unlink(encoded.constData());
+        return;
+    }
+    const FileDescriptor root(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (root.get() < 0)
+        return;
+    // Each pass removes what it reaches and moves the folders below its depth up to the root;
+    // passes go on while they achieve something.
+    int moved = 0;
+    for (bool progress = true; progress;)
+        progress = emptyFolder(root.get(), root.get(), 0, moved);
+    ::rmdir(encoded.constData());
 }

@@ -28,14 +28,23 @@ struct Entry {
 std::expected<std::vector<Entry>, QString> walk(
     const QString& bundle, const std::function<bool(const QByteArray& path)>& skip, bool hash);
 
-// Whether a link at `path` (relative to the bundle) with `target` resolves inside the bundle.
-bool linkStaysInside(const QByteArray& path, const QByteArray& target);
+// The permission bits an entry gets when an update is unpacked or copied, which are the bits
+// its signature lists: files keep at most rwxr-xr-x, folders the same with full access for
+// their owner, so that the tree can always be removed again.
+unsigned unpackedMode(Entry::Type type, unsigned mode);
+
+// Whether `path` (relative to the folder open as `root`, "/"-separated) leads to a place inside
+// that folder when every link on the way and at its end is followed as the system would.
+// Judged by where the links really lead, not by their text: a link through another link that
+// climbs out is found. A step that does not exist ends the way inside.
+bool leadsInside(int root, const QByteArray& path);
 
 // Copies a bundle to `destination`, which must not exist yet: folders and files with their
-// permission bits (without special bits), links as links; nothing is followed.
+// unpacked permission bits, links as links; nothing is followed.
 std::expected<void, QString> copy(const QString& source, const QString& destination);
 
-// Removes a tree without following any link inside it. A missing tree is not an error.
+// Removes a tree without following any link inside it, however deep it is: only a few
+// folders are held open at a time. A missing tree is not an error.
 void remove(const QString& path);
 
 } // namespace BundleTree

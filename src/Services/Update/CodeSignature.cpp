@@ -91,7 +91,8 @@ std::expected<QByteArray, QString> CodeSignature::resources(
         if (entry.type == BundleTree::Entry::Type::link) {
             item["target"] = entry.target.toStdString();
         } else {
-            item["mode"] = entry.mode;
+            // The bits unpacking reproduces, so that a bundle made under any umask installs.
+            item["mode"] = BundleTree::unpackedMode(entry.type, entry.mode);
             if (entry.type == BundleTree::Entry::Type::file) {
                 item["size"] = entry.size;
                 item["sha256"] = entry.sha256.toStdString();

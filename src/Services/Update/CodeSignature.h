@@ -8,9 +8,9 @@
 #include <expected>
 
 // The signature of a whole bundle: "Contents/_CodeSignature/CodeResources" lists the bundle's
-// identifier, its version and every entry (path, type, permission bits, size, SHA-256, link
-// target); "Contents/_CodeSignature/CodeSignature" holds the Ed25519 signature of that list.
-// Nothing in the bundle is left out of the list, so any added, missing or changed entry fails.
+// identifier, its version and every entry (path, type, permission bits as unpacking an update
+// reproduces them, size, SHA-256, link target); "Contents/_CodeSignature/CodeSignature" holds the Ed25519 signature of
+// that list. Nothing in the bundle is left out of the list, so any added, missing or changed entry fails.
 namespace CodeSignature
 {
 

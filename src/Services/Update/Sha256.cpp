@@ -1,10 +1,10 @@
 #include "Services/Update/Sha256.h"
 
+#include "Base/FileDescriptor.h"
+
 #include <openssl/evp.h>
 
 #include <cerrno>
-#include <memory>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 namespace
 {
 
-using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+constexpr size_t bufferSize = 1 << 20;
 
 QByteArray finish(EVP_MD_CTX* context)
 {
@@ -24,37 +24,43 @@ QByteArray finish(EVP_MD_CTX* context)
 
 } // namespace
 
-std::expected<QByteArray, int> Sha256::ofDescriptor(int fd)
+// The buffer is left unfilled: every byte hashed was read into it first.
+Sha256::Reader::Reader()
+    : m_buffer(std::make_unique_for_overwrite<char[]>(bufferSize))
+    , m_context(EVP_MD_CTX_new())
 {
-    Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
-    std::vector<char> buffer(1 << 20);
+}
+
+Sha256::Reader::~Reader()
+{
+    EVP_MD_CTX_free(m_context);
+}
+
+std::expected<QByteArray, int> Sha256::Reader::ofDescriptor(int fd)
+{
+    EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readSome(fd, m_buffer.get(), bufferSize);
         if (n < 0)
             return std::unexpected(errno);
         if (n == 0)
             break;
-        EVP_DigestUpdate(context.get(), buffer.data(), size_t(n));
+        EVP_DigestUpdate(m_context, m_buffer.get(), size_t(n));
     }
-    return finish(context.get());
+    return finish(m_context);
 }
 
 std::expected<QByteArray, int> Sha256::ofFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
         return std::unexpected(errno);
-    auto digest = ofDescriptor(fd);
-    ::close(fd);
-    return digest;
+    return Reader().ofDescriptor(fd.get());
 }
 
 QByteArray Sha256::of(const QByteArray& data)
 {
-    Context context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
     EVP_DigestUpdate(context.get(), data.constData(), size_t(data.size()));
     return finish(context.get());

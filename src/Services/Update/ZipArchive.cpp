@@ -1,7 +1,7 @@
 #include "Services/Update/ZipArchive.h"
 
-#include "Services/Update/BundleTree.h"
 #include "Base/FileDescriptor.h"
+#include "Services/Update/BundleTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,11 +39,14 @@ QString entryProblem(const QByteArray& path, const char* what)
 }
 
 // Opens (creating when missing) each folder of `steps` below `root`, never following a link.
-std::expected<FileDescriptor, int> openFolders(int root, const std::vector<QByteArray>& steps)
+// Every folder made is counted in `made`.
+std::expected<FileDescriptor, int> openFolders(int root, const std::vector<QByteArray>& steps, qint64& made)
 {
     FileDescriptor current(::dup(root));
     for (const QByteArray& step : steps) {
-        if (::mkdirat(current.get(), step.constData(), 0755) != 0 && errno != EEXIST)
+        if (::mkdirat(current.get(), step.constData(), 0755) == 0)
+            ++made;
+        else if (errno != EEXIST)
             return std::unexpected(errno);
         FileDescriptor next(::openat(current.get(), step.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0)
@@ -131,6 +136,11 @@ std::expected<void, QString> ZipArchive::unpack(
     qint64 entries = 0;
     qint64 bytes = 0;
     std::vector<char> buffer(1 << 16);
+    // Judged once every entry is in place, by where they really lead.
+    std::vector<QByteArray> links;
+    const auto tooMany = [&limits] {
+        return std::unexpected(QStringLiteral("The archive holds more than %1 entries.").arg(limits.entries));
+    };
     for (;;) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(reader.get(), &entry);
@@ -139,11 +149,13 @@ std::expected<void, QString> ZipArchive::unpack(
         if (status != ARCHIVE_OK)
             return std::unexpected(archiveProblem(reader.get()));
         if (++entries > limits.entries)
-            return std::unexpected(QStringLiteral("The archive holds more than %1 entries.").arg(limits.entries));
+            return tooMany();
         const char* name = archive_entry_pathname(entry);
         const QByteArray path = name ? QByteArray(name) : QByteArray();
         if (path.isEmpty() || path.startsWith('/'))
             return std::unexpected(entryProblem(path, "has no relative path"));
+        if (path.size() >= PATH_MAX)
+            return std::unexpected(entryProblem(path.left(80) + "…", "has a path longer than the system allows"));
         std::vector<QByteArray> steps;
         for (const QByteArray& step : path.split('/')) {
             if (step == "..")
@@ -153,14 +165,18 @@ std::expected<void, QString> ZipArchive::unpack(
         }
         if (steps.empty())
             return std::unexpected(entryProblem(path, "has no name"));
+        if (qsizetype(steps.size()) > maxDepth)
+            return std::unexpected(entryProblem(path.left(80) + "…", "lies too many folders deep"));
         if (archive_entry_hardlink(entry))
             return std::unexpected(entryProblem(path, "is a hard link"));
         const QByteArray last = steps.back();
         steps.pop_back();
-        auto folder = openFolders(root.get(), steps);
+        auto folder = openFolders(root.get(), steps, entries);
         if (!folder)
             return std::unexpected(entryProblem(path, "lies below something that is not a folder"));
-        const mode_t mode = archive_entry_perm(entry) & 0755;
+        if (entries > limits.entries)
+            return tooMany();
+        const unsigned perm = archive_entry_perm(entry);
 
         switch (archive_entry_filetype(entry)) {
         case AE_IFDIR: {
@@ -168,7 +184,8 @@ std::expected<void, QString> ZipArchive::unpack(
                 return std::unexpected(entryProblem(path, "could not be created"));
             const FileDescriptor made(
                 ::openat(folder->get(), last.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (made.get() < 0 || ::fchmod(made.get(), mode | S_IRWXU) != 0)
+            if (made.get() < 0
+                || ::fchmod(made.get(), BundleTree::unpackedMode(BundleTree::Entry::Type::directory, perm)) != 0)
                 return std::unexpected(entryProblem(path, "could not be created as a folder"));
             break;
         }
@@ -196,24 +213,26 @@ std::expected<void, QString> ZipArchive::unpack(
                     written += w;
                 }
             }
-            if (::fchmod(file.get(), mode) != 0)
+            if (::fchmod(file.get(), BundleTree::unpackedMode(BundleTree::Entry::Type::file, perm)) != 0)
                 return std::unexpected(entryProblem(path, "could not be written"));
             break;
         }
         case AE_IFLNK: {
             const char* target = archive_entry_symlink(entry);
+            if (!target || !*target || ::symlinkat(target, folder->get(), last.constData()) != 0)
+                return std::unexpected(entryProblem(path, "could not be created"));
             QByteArray inside;
             for (const QByteArray& step : steps)
                 inside += step + '/';
-            if (!target || !BundleTree::linkStaysInside(inside + last, target))
-                return std::unexpected(entryProblem(path, "is a link that leads out of the archive"));
-            if (::symlinkat(target, folder->get(), last.constData()) != 0)
-                return std::unexpected(entryProblem(path, "could not be created"));
+            links.push_back(inside + last);
             break;
         }
         default:
             return std::unexpected(entryProblem(path, "is neither a folder, a file nor a link"));
         }
     }
+    for (const QByteArray& link : links)
+        if (!BundleTree::leadsInside(root.get(), link))
+            return std::unexpected(entryProblem(link, "is a link that leads out of the archive"));
     return {};
 }

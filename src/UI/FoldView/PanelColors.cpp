@@ -89,6 +89,11 @@ QColor tertiaryLabel(const QPalette& palette)
     return faded(palette.color(QPalette::WindowText), 0.26);
 }
 
+QColor quaternaryFill(const QPalette& palette)
+{
+    return faded(palette.color(QPalette::WindowText), 0.16);
+}
+
 QColor faded(QColor colour, double alpha)
 {
     colour.setAlphaF(float(alpha));

@@ -28,6 +28,8 @@ QColor secondaryLabel(const QPalette& palette);
 // give inactive windows the active blue, which would hide which panel has the keyboard).
 QColor unemphasisedSelection(const QPalette& palette);
 QColor tertiaryLabel(const QPalette& palette);
+// The faintest fill of the label hierarchy, behind hovered rows and resting controls.
+QColor quaternaryFill(const QPalette& palette);
 // `colour` at the opacity `alpha`.
 QColor faded(QColor colour, double alpha);
 

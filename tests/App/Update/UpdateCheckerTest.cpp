@@ -11,9 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
+#include <string>
 
 using namespace std::chrono_literals;
 
@@ -21,6 +25,12 @@ namespace
 {
 
 const QByteArray manifestPath = "/downloads/brimcove.json";
+
+// A message as text a failed comparison can show.
+std::string text(const std::optional<QString>& message)
+{
+    return message.value_or(QStringLiteral("<none>")).toStdString();
+}
 
 bool logged(const LogSink& log, const QString& text)
 {
@@ -35,7 +45,6 @@ protected:
     {
         TempHome::SetUp();
         QDir().mkpath(path("tmp"));
-        QDir().mkpath(path("work"));
         m_oldTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(path("tmp")));
         bundle = path("Applications/Brimcove.app");
@@ -44,7 +53,7 @@ protected:
     void TearDown() override { qputenv("TMPDIR", m_oldTemp); }
 
     // A checker of running version 1.0 on glibc 2.36 talking to `server`.
-    std::unique_ptr<UpdateChecker> checker(UpdateServer& server)
+    std::unique_ptr<UpdateChecker> checker(const UpdateServer& server)
     {
         UpdateCheckerSetup setup {
             { server.serverAddress().toString(), server.serverPort() },
@@ -52,30 +61,37 @@ protected:
             "1.0",
             "2.36",
             bundle,
-            { key.publicKeys, path("work"), [](const QString&) { return true; }, {} },
+            { key.publicKeys, [](const QString&) { return true; }, {} },
             clock.scheduler(),
             [this](const QString& installed) { relaunched.append(installed); },
+            stallTimeout,
+            archiveLimit,
         };
         return std::make_unique<UpdateChecker>(
             [this] { return checkAutomatically; }, [this] { return installAutomatically; }, std::move(setup));
     }
     // The manifest served for a release at the server's own archive path.
-    QByteArray manifest(UpdateServer& server, const QString& version, const QString& sha256, const QString& extra = {})
+    QByteArray manifest(
+        const UpdateServer& server, const QString& version, const QString& sha256, const QString& extra = {})
     {
         return QStringLiteral(R"({"version":"%1","url":"https://%2/downloads/Brimcove.zip","sha256":"%3"%4})")
             .arg(version, server.origin(), sha256, extra)
             .toUtf8();
     }
     // Serves a signed archive of `version` and the manifest that offers it.
-    void publish(UpdateServer& server, const QString& version)
+    // Answers the archive it serves.
+    QByteArray publish(UpdateServer& server, const QString& version, const QByteArray& program = "new\n")
     {
         const QString zip = path("release.zip");
-        UpdateFixture::makeSignedArchive(path("release"), zip, version, key, BundleInfo::brimcoveIdentifier(), "new\n");
+        QDir(path("release")).removeRecursively();
+        QFile::remove(zip);
+        UpdateFixture::makeSignedArchive(path("release"), zip, version, key, BundleInfo::brimcoveIdentifier(), program);
         QFile file(zip);
         file.open(QIODevice::ReadOnly);
         const QByteArray archive = file.readAll();
         server.answer("/downloads/Brimcove.zip", { 200, archive, {} });
         server.answer(manifestPath, { 200, manifest(server, version, Sha256::of(archive).toUpper()), {} });
+        return archive;
     }
     static void finish(UpdateChecker& updates, const std::function<void()>& start)
     {
@@ -83,7 +99,12 @@ protected:
         start();
         ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
     }
-    QStringList downloads() const { return QDir(path("tmp")).entryList(QDir::Files | QDir::Hidden); }
+    // What lies beside the bundle (its staging folder included) and in the temporary folder.
+    QStringList leftovers() const
+    {
+        const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        return QDir(path("Applications")).entryList(filter) + QDir(path("tmp")).entryList(filter);
+    }
     QByteArray program() const
     {
         QFile file(bundle + "/Contents/Linux/brimcove");
@@ -97,6 +118,8 @@ protected:
     QString bundle;
     bool checkAutomatically = true;
     bool installAutomatically = false;
+    std::chrono::milliseconds stallTimeout = 60s;
+    qint64 archiveLimit = qint64(512) << 20;
     QStringList relaunched;
 
 private:
@@ -220,7 +243,7 @@ TEST_F(UpdateCheckerTest, AMismatchedChecksumRemovesTheDownload)
     EXPECT_TRUE(logged(log, "install failed: checksum"));
     EXPECT_TRUE(updates->available().has_value());
     EXPECT_FALSE(updates->busy());
-    EXPECT_EQ(downloads(), QStringList());
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
     EXPECT_EQ(program(), "old\n");
 }
 
@@ -241,7 +264,128 @@ TEST_F(UpdateCheckerTest, AnAutomaticCheckInstallsOnlyWhenAllowed)
     EXPECT_EQ(relaunched, QStringList { bundle });
     EXPECT_EQ(program(), "new\n");
     EXPECT_TRUE(logged(log, "installed 2.0, relaunching"));
-    EXPECT_EQ(downloads(), QStringList());
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
+}
+
+TEST_F(UpdateCheckerTest, ADownloadThatStallsOrIsTooLargeFailsAndTheCheckerIsIdleAgain)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    const QByteArray archivePath = "/downloads/Brimcove.zip";
+    using Sending = UpdateServer::Answer::Sending;
+    const struct {
+        const char* what;
+        UpdateServer::Answer answer;
+        std::chrono::milliseconds stall;
+        std::string phrase;
+    } cases[] = {
+        { "one byte, then nothing", { 200, "PK-and-no-more", {}, Sending::firstByte }, 500ms,
+            "Nothing more arrived from the update server." },
+        // Refused from its header: the stall would only end it after a minute.
+        { "a declared length above the cap",
+            { 200, {}, { { "Content-Length", QByteArray::number(archiveLimit + 1) } }, Sending::firstByte }, 60s,
+            "The download is larger than an update may be." },
+    };
+    archiveLimit = 64 * 1024;
+    for (const auto& c : cases) {
+        stallTimeout = c.stall;
+        auto updates = checker(server);
+        finish(*updates, [&] { updates->check(true); });
+        server.answer(archivePath, c.answer);
+        finish(*updates, [&] { updates->install(); });
+        EXPECT_EQ(text(updates->message()), "Brimcove 2.0 could not be installed (" + c.phrase + "). Try again later.")
+            << c.what;
+        EXPECT_FALSE(updates->busy()) << c.what;
+        EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" }) << c.what;
+        finish(*updates, [&] { updates->check(true); });
+        EXPECT_EQ(updates->message(), "Brimcove 2.0 is available.") << c.what;
+    }
+}
+
+TEST_F(UpdateCheckerTest, ADownloadWithoutEndStopsAtTheCapAndNeverOutrunsItsWrites)
+{
+    const QByteArray archivePath = "/downloads/Brimcove.zip";
+    ServerThread thread([&](UpdateServer& server) {
+        server.answer(archivePath, { 200, {}, {}, UpdateServer::Answer::Sending::endless });
+        server.answer(manifestPath, { 200, manifest(server, "2.0", digest), {} });
+    });
+    const UpdateServer& server = thread.server();
+    archiveLimit = qint64(64) << 20;
+    auto updates = checker(server);
+    finish(*updates, [&] { updates->check(true); });
+    QSignalSpy finished(updates.get(), &UpdateChecker::finished);
+    updates->install();
+    ASSERT_TRUE(runUntil([&] { return server.streamed() > (qint64(4) << 20); }));
+    // While this thread does nothing, only what the buffers on the way hold may arrive.
+    const qint64 before = server.streamed();
+    QThread::msleep(1000);
+    EXPECT_LT(server.streamed() - before, qint64(32) << 20);
+    ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(text(updates->message()),
+        "Brimcove 2.0 could not be installed (The download is larger than an update may be.). Try again later.");
+    EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
+}
+
+TEST_F(UpdateCheckerTest, AnUpdateKilledAtAnyStepLeavesACopyThatRunsAndNothingStagedAfterTheNextStart)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    const QByteArray archive = publish(server, "2.0", "#!/bin/sh\necho 2.0\n");
+    const QString authority = path("authority.pem");
+    QFile pem(authority);
+    ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+    pem.write(certificates.authority.toPem());
+    pem.close();
+    const QString staging = AppInstaller::stagingFolder(bundle);
+    const struct {
+        const char* step;
+        const char* fileSystem;
+        const char* runs; // the version that runs after the next start
+    } cases[] = {
+        { "download", "exchange", "1.0" },
+        { "unpacked", "exchange", "1.0" },
+        { "staged", "exchange", "1.0" },
+        { "swapping", "exchange", "1.0" },
+        { "swapped", "exchange", "2.0" },
+        { "swapping", "noexchange", "1.0" },
+        { "swapped", "noexchange", "2.0" },
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.step) + " on " + c.fileSystem;
+        QDir(path("Applications")).removeRecursively();
+        UpdateFixture::makeBundle(bundle, "1.0", BundleInfo::brimcoveIdentifier(), "#!/bin/sh\necho 1.0\n");
+        const bool downloading = c.step == std::string("download");
+        server.answer("/downloads/Brimcove.zip",
+            { 200, archive, {},
+                downloading ? UpdateServer::Answer::Sending::firstByte : UpdateServer::Answer::Sending::whole });
+
+        QProcess running;
+        running.start(QStringLiteral(UPDATE_KILL_HELPER),
+            { "update", server.serverAddress().toString(), QString::number(server.serverPort()), authority, bundle,
+                QString::fromLatin1(key.publicKeys.publicKeys.first().toBase64()), c.step, c.fileSystem });
+        if (downloading) {
+            // The archive's request is answered with one byte, and the download waits for more.
+            ASSERT_TRUE(runUntil([&] {
+                return !server.requests().isEmpty() && server.requests().last().path == "/downloads/Brimcove.zip";
+            })) << what;
+            running.kill();
+        }
+        ASSERT_TRUE(runUntil([&] { return running.state() == QProcess::NotRunning; })) << what;
+        EXPECT_EQ(running.exitStatus(), QProcess::CrashExit) << what;
+        // Between the two steps of a swap, a watcher puts the previous bundle back once the
+        // process has gone; everywhere else a bundle stands at its path all along.
+        ASSERT_TRUE(runUntil([&] { return QFileInfo(bundle).isDir(); })) << what;
+
+        QProcess start;
+        start.start(QStringLiteral(UPDATE_KILL_HELPER), { "start", bundle });
+        ASSERT_TRUE(start.waitForFinished(10000)) << what;
+        EXPECT_EQ(start.exitCode(), 0) << what;
+        QProcess copy;
+        copy.start(AppInstaller::executableOf(bundle), {});
+        ASSERT_TRUE(copy.waitForFinished(10000)) << what;
+        EXPECT_EQ(copy.readAllStandardOutput().trimmed(), c.runs) << what;
+        EXPECT_EQ(BundleInfo::read(bundle)->shortVersion, c.runs) << what;
+        EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" }) << what;
+    }
 }
 
 TEST_F(UpdateCheckerTest, ACopyOutsideABundleCannotBeReplaced)

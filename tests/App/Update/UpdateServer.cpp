@@ -106,16 +106,65 @@ void UpdateServer::incomingConnection(qintptr descriptor)
         m_requests.append(request);
         const Answer answer = m_routes.value(request.path, Answer { 404, "missing", {} });
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-        bool hasLength = false;
+        bool hasLength = answer.sending == Answer::Sending::endless;
         for (const auto& [name, value] : answer.headers) {
             response += name + ": " + value + "\r\n";
             hasLength = hasLength || name.toLower() == "content-length";
         }
         if (!hasLength)
             response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-        response += "Connection: close\r\n\r\n" + answer.body;
-        socket->write(response);
-        socket->disconnectFromHost();
+        response += "Connection: close\r\n\r\n";
+        switch (answer.sending) {
+        case Answer::Sending::whole:
+            socket->write(response + answer.body);
+            socket->disconnectFromHost();
+            break;
+        case Answer::Sending::firstByte:
+            socket->write(response + answer.body.left(1));
+            break;
+        case Answer::Sending::endless: {
+            socket->write(response);
+            // Keeps about a megabyte on its way, topped up as the client takes it.
+            const auto topUp = [this, socket] {
+                static const QByteArray chunk(256 * 1024, '\0');
+                while (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 1024 * 1024) {
+                    socket->write(chunk);
+                    m_streamed += chunk.size();
+                }
+            };
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket, topUp);
+            topUp();
+            break;
+        }
+        }
     });
     socket->startServerEncryption();
+}
+
+ServerThread::ServerThread(const std::function<void(UpdateServer&)>& routes)
+    : m_context(new QObject)
+{
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(
+        m_context,
+        [&] {
+            const TestCertificates& certificates = TestCertificates::shared();
+            m_server = new UpdateServer(certificates.leaf, certificates.leafKey);
+            routes(*m_server);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+ServerThread::~ServerThread()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            delete m_server;
+            delete m_context;
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
 }

@@ -7,6 +7,10 @@
 #include <QSslKey>
 #include <QString>
 #include <QTcpServer>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
 
 // A test authority and certificates made afresh at run time with the openssl tool.
 struct TestCertificates {
@@ -29,9 +33,16 @@ class UpdateServer : public QTcpServer
 
 public:
     struct Answer {
+        // How the body goes out after the headers.
+        enum class Sending {
+            whole, // then the connection closes
+            firstByte, // only its first byte, then nothing while the connection stays open
+            endless, // no length, and zeros for as long as the client reads
+        };
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        Sending sending = Sending::whole;
     };
     struct Request {
         QByteArray path;
@@ -43,6 +54,8 @@ public:
     void answer(const QByteArray& path, Answer answer) { m_routes[path] = std::move(answer); }
     QString origin() const;
     const QList<Request>& requests() const { return m_requests; }
+    // The bytes of endless bodies handed to the network so far; read from any thread.
+    qint64 streamed() const { return m_streamed; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -52,4 +65,23 @@ private:
     QSslKey m_key;
     QMap<QByteArray, Answer> m_routes;
     QList<Request> m_requests;
+    std::atomic<qint64> m_streamed = 0;
+};
+
+// An UpdateServer with its own thread, so that it goes on sending while the test's thread is
+// busy. `routes` sets its answers in that thread before it takes connections.
+class ServerThread
+{
+public:
+    ServerThread(const std::function<void(UpdateServer& server)>& routes);
+    ~ServerThread();
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    const UpdateServer& server() const { return *m_server; }
+
+private:
+    QThread m_thread;
+    QObject* m_context;
+    UpdateServer* m_server = nullptr;
 };

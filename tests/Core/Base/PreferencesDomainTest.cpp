@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -265,6 +266,52 @@ TEST_F(PreferencesDomainTest, ALinkedFileIsWrittenWhereItLies)
     EXPECT_TRUE(QFileInfo(file()).isSymLink());
     EXPECT_TRUE(PreferencesDomain(kept).boolValue(QStringLiteral("b")));
     EXPECT_EQ(QDir(QFileInfo(kept).path()).entryList(QDir::Files | QDir::Hidden), QStringList { "prefs.json" });
+}
+
+TEST_F(PreferencesDomainTest, ALinkToWhatCannotBeUsedIsSetAsideItselfAndItsTargetIsNeverTouched)
+{
+    const QString elsewhere = home() + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(QFileInfo(file()).path());
+    const struct {
+        const char* what;
+        QString target;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        // A fifo stands in for a device, which a test must not risk renaming.
+        { "a fifo", elsewhere + QStringLiteral("/fifo"), [](const QString& at) { ::mkfifo(qPrintable(at), 0600); } },
+        { "a file that is not JSON", elsewhere + QStringLiteral("/notes.txt"),
+            [](const QString& at) { writeFile(at, "not json"); } },
+        { "a folder", elsewhere + QStringLiteral("/folder"), [](const QString& at) { QDir().mkpath(at); } },
+        { "nothing", elsewhere + QStringLiteral("/missing.json"), [](const QString&) {} },
+    };
+    for (const auto& c : cases) {
+        QDir(QFileInfo(file()).path()).removeRecursively();
+        QDir().mkpath(QFileInfo(file()).path());
+        c.make(c.target);
+        const QFileInfo before(c.target);
+        ASSERT_TRUE(QFile::link(c.target, file())) << c.what;
+
+        LogSink log;
+        PreferencesDomain domain(file());
+        EXPECT_TRUE(domain.keys().isEmpty()) << c.what;
+        ASSERT_TRUE(domain.set(QStringLiteral("a"), true)) << c.what;
+        EXPECT_TRUE(QFileInfo(file()).isFile() && !QFileInfo(file()).isSymLink()) << c.what;
+        const QStringList entries
+            = QDir(QFileInfo(file()).path())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(entries.size(), 2) << c.what;
+        const QFileInfo aside(QFileInfo(file()).path() + QLatin1Char('/') + entries.at(1));
+        EXPECT_TRUE(aside.fileName().startsWith(QStringLiteral("test.domain.json.corrupt-"))) << c.what;
+        EXPECT_EQ(aside.symLinkTarget(), c.target) << c.what;
+
+        const QFileInfo after(c.target);
+        EXPECT_EQ(after.exists(), before.exists()) << c.what;
+        EXPECT_EQ(after.isFile(), before.isFile()) << c.what;
+        EXPECT_EQ(after.size(), before.size()) << c.what;
+        const QStringList beside = QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+        EXPECT_FALSE(beside.join(QLatin1Char(' ')).contains(QStringLiteral("corrupt"))) << c.what;
+    }
 }
 
 TEST_F(PreferencesDomainTest, AReaderSeesTheOldFileOrTheNewOneWhole)

@@ -181,4 +181,21 @@ TEST(HotKeyRulesTest, StartingAgainSwitchesRoleAndClearsTheNote)
     EXPECT_EQ(response.role, HotKeyRole::raiseFolds);
 }
 
+TEST(HotKeyRulesTest, ATypedCombinationIsTheRoleWhoseKeysAndModifiersItHas)
+{
+    const auto stored = defaults();
+    const struct {
+        HotKeyCombo typed;
+        std::optional<HotKeyRole> role;
+    } cases[] = {
+        { { 4, ctrl | cmd }, HotKeyRole::hideIcons },
+        { { 0, ctrl | cmd | 0x10000 }, HotKeyRole::alignFolds }, // bits beyond the four modifiers do not count
+        { { 4, ctrl }, std::nullopt },
+        { { 4, ctrl | cmd | 0x200 }, std::nullopt },
+        { { 40, ctrl | cmd }, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HotKeyRules::roleOf(c.typed, lookUp(stored)), c.role) << c.typed.keyCode << " " << c.typed.modifiers;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "Folds/FoldStore.h"
 #include "MoverFixture.h"
+#include "Support/LogSink.h"
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReasons.h"
 
@@ -242,6 +243,50 @@ TEST_F(MoverSafetyTest, BatchesAndUndoHoldTheJournalLockWhileMoving)
     const int fd = ::open(qPrintable(journalPath() + QStringLiteral(".lock")), O_RDWR | O_CLOEXEC);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "released once done";
     ::close(fd);
+}
+
+TEST_F(MoverSafetyTest, NoBatchRunsWhereTheLockFileIsNotOurs)
+{
+    const QString victim = path(QStringLiteral("victim.txt"));
+    TreeBuilder(root()).file(QStringLiteral("victim.txt"), "precious");
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> plant;
+    } cases[] = {
+        { "a fifo", [](const QString& at) { ::mkfifo(qPrintable(at), 0600); } },
+        { "a link", [&](const QString& at) { ::symlink(qPrintable(victim), qPrintable(at)); } },
+        { "a folder", [](const QString& at) { QDir().mkpath(at); } },
+    };
+    for (const auto& c : cases) {
+        QDir(home()).removeRecursively();
+        desk().build(QStringLiteral("a\nb"));
+        ASSERT_TRUE(mover().execute(intoF({ QStringLiteral("a") }))) << c.what;
+        const QString lock = journalPath() + QStringLiteral(".lock");
+        QFile::remove(lock);
+        c.plant(lock);
+        EXPECT_EQ(mover().execute(intoF({ QStringLiteral("b") })), std::unexpected(BrimcoveError::journalUnreadable()))
+            << c.what;
+        EXPECT_EQ(mover().undoLast(), std::unexpected(BrimcoveError::journalUnreadable())) << c.what;
+        EXPECT_TRUE(exists(desktop() + QStringLiteral("/b"))) << c.what;
+        EXPECT_TRUE(exists(fold(QStringLiteral("F")) + QStringLiteral("/a"))) << c.what;
+        EXPECT_EQ(contents(victim), "precious") << c.what;
+    }
+}
+
+TEST_F(MoverSafetyTest, WithoutFileLocksBatchesRunUnlockedAndSaySoOnce)
+{
+    desk().build(QStringLiteral("a\nb"));
+    MoveJournal unlockable = journal();
+    unlockable.lockStep = [](int) { return ENOLCK; };
+    const FileMover withoutLocks { paths(), unlockable, FileOps::exclusiveRename, &MoverTest::movable };
+    LogSink log;
+    ASSERT_TRUE(withoutLocks.execute(intoF({ QStringLiteral("a") })));
+    ASSERT_TRUE(withoutLocks.execute(intoF({ QStringLiteral("b") })));
+    ASSERT_TRUE(withoutLocks.undoLast());
+    EXPECT_TRUE(exists(desktop() + QStringLiteral("/b")));
+    const auto said = std::count_if(log.lines().begin(), log.lines().end(),
+        [](const LogSink::Line& line) { return line.message.contains(QStringLiteral("without the lock")); });
+    EXPECT_EQ(said, 1);
 }
 
 TEST_F(MoverSafetyTest, AResumedUndoCountsItemsAlreadyBackAsRestored)

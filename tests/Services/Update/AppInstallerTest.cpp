@@ -8,8 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -23,10 +28,9 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        QDir().mkpath(path(QStringLiteral("tmp")));
         target = path(QStringLiteral("Applications/Brimcove.app"));
         UpdateFixture::makeBundle(target, QStringLiteral("1.0"), BundleInfo::brimcoveIdentifier(), "old\n");
-        environment = { key.publicKeys, path(QStringLiteral("tmp")), [](const QString&) { return true; }, {} };
+        environment = { key.publicKeys, [](const QString&) { return true; }, {} };
     }
 
     std::expected<QString, AppInstaller::Error> install(const QString& zip, const QString& version = "2.0")
@@ -47,12 +51,11 @@ protected:
         UpdateFixture::writeRawZip(zip, entries);
         return zip;
     }
-    // What lies beside the running bundle and in the temporary folder.
+    // What lies beside the running bundle, its staging folder included.
     QStringList leftovers() const
     {
         return QDir(path(QStringLiteral("Applications")))
-                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-            + QDir(path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     QByteArray program() const
     {
@@ -96,6 +99,14 @@ TEST_F(AppInstallerTest, HostileArchivesFailToUnpackAndWriteNothingOutside)
         { "a climbing link", { { "Brimcove.app/out", Raw::Type::link, "../../outside" } } },
         { "a duplicate entry",
             { { "Brimcove.app/a", Raw::Type::file, "x" }, { "Brimcove.app/a", Raw::Type::file, "y" } } },
+        // Each step of the target looks as if it stayed inside; "l1" leads to its own folder.
+        { "a link through a link out of the archive",
+            { { "Brimcove.app/", Raw::Type::directory, {} }, { "Brimcove.app/l1", Raw::Type::link, "." },
+                { "Brimcove.app/l2", Raw::Type::link, "l1/../.." } } },
+        { "an entry 3,000 folders deep",
+            { { "Brimcove.app/" + QByteArray("d/").repeated(3000) + "f", Raw::Type::file, "x" } } },
+        { "an entry 65 folders deep",
+            { { "Brimcove.app/" + QByteArray("d/").repeated(64) + "f", Raw::Type::file, "x" } } },
     };
     for (const Case& c : cases) {
         const auto result = install(raw(c.entries));
@@ -116,6 +127,9 @@ TEST_F(AppInstallerTest, CapsEntriesAndBytes)
         many.push_back({ "Brimcove.app/f" + QByteArray::number(i), Raw::Type::file, "x" });
     environment.limits = { 10, 1000 };
     EXPECT_EQ(install(raw(many)).error(), AppInstaller::Error(Failure::unpack));
+    // One entry, but the folders made on its way count too.
+    EXPECT_EQ(install(raw({ { "Brimcove.app/" + QByteArray("d/").repeated(10) + "f", Raw::Type::file, "x" } })).error(),
+        AppInstaller::Error(Failure::unpack));
     EXPECT_EQ(install(raw({ { "Brimcove.app/big", Raw::Type::file, QByteArray(1001, 'x') } })).error(),
         AppInstaller::Error(Failure::unpack));
     EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
@@ -174,7 +188,8 @@ TEST_F(AppInstallerTest, AStagedCopyThatFailsItsSecondCheckIsRemoved)
     };
     EXPECT_EQ(install(archive()).error(), AppInstaller::Error(Failure::signature));
     ASSERT_EQ(checked.size(), 2);
-    EXPECT_TRUE(checked[1].startsWith(path("Applications/.Brimcove-2.0-"))) << checked[1].toStdString();
+    EXPECT_TRUE(checked[1].startsWith(AppInstaller::stagingFolder(target) + "/.Brimcove-2.0-"))
+        << checked[1].toStdString();
     EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
     EXPECT_EQ(program(), "old\n");
 }
@@ -195,6 +210,79 @@ TEST_F(AppInstallerTest, RefusesWhatCannotBeReplacedBeforeCreatingAnything)
     EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" });
     EXPECT_EQ(AppInstaller::describe(Failure::notWritable, "updates.example"),
         "this copy of Brimcove cannot be replaced; install the new version from updates.example");
+}
+
+TEST_F(AppInstallerTest, AtEveryStepOfTheSwapABundleStandsAtItsPathOrWaitsAsideToBePutBack)
+{
+    const QString staging = AppInstaller::stagingFolder(target);
+    const auto previousAside
+        = [&] { return !QDir(staging).entryList({ ".Brimcove-previous-*" }, QDir::Dirs | QDir::Hidden).isEmpty(); };
+    const struct {
+        const char* what;
+        std::function<int(unsigned flags)> refusal; // the error a flag meets, or 0
+        bool exchanges;
+    } fileSystems[] = {
+        { "one that exchanges", [](unsigned) { return 0; }, true },
+        { "one that cannot exchange", [](unsigned flags) { return flags & RENAME_EXCHANGE ? EINVAL : 0; }, false },
+        { "one that takes no flag, as NFS", [](unsigned flags) { return flags != 0 ? EINVAL : 0; }, false },
+    };
+    for (const auto& fs : fileSystems) {
+        QDir(target).removeRecursively();
+        UpdateFixture::makeBundle(target, "1.0", BundleInfo::brimcoveIdentifier(), "old\n");
+        const QString zip = archive();
+        int renames = 0;
+        const auto check = [&](const char* when) {
+            const bool standing = QFileInfo(target).isDir();
+            EXPECT_TRUE(standing || (!fs.exchanges && previousAside())) << fs.what << ", " << when << " rename";
+        };
+        environment.rename = [&](const QByteArray& from, const QByteArray& to, unsigned flags) {
+            check("before a");
+            if (const int refused = fs.refusal(flags))
+                return refused;
+            ++renames;
+            const int result = AppInstaller::Environment::systemRename(from, to, flags);
+            check("after a");
+            return result;
+        };
+        ASSERT_TRUE(install(zip).has_value()) << fs.what;
+        EXPECT_EQ(renames, fs.exchanges ? 1 : 2) << fs.what;
+        EXPECT_EQ(program(), "new\n") << fs.what;
+        EXPECT_EQ(leftovers(), QStringList { "Brimcove.app" }) << fs.what;
+    }
+}
+
+TEST_F(AppInstallerTest, TheNextStartRemovesEverythingStagedAndNothingElse)
+{
+    const QString staging = AppInstaller::stagingFolder(target);
+    // What updates cut short at their different steps leave.
+    UpdateFixture::makeBundle(staging + "/.Brimcove-2.0-11223344.app", "2.0");
+    UpdateFixture::makeBundle(staging + "/.Brimcove-previous-0A1B2C3D.app", "1.0");
+    TreeBuilder(staging).file("download-Ab12Cd.zip", "zip").file("brimcove-update-X/Brimcove.app/Contents/a", "a");
+    // Deeper than any path the system can name.
+    {
+        int folder = ::open(QFile::encodeName(staging).constData(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < 3000 && folder >= 0; ++i) {
+            ::mkdirat(folder, "deep", 0700);
+            const int next = ::openat(folder, "deep", O_RDONLY | O_DIRECTORY);
+            ::close(folder);
+            folder = next;
+        }
+        ASSERT_GE(folder, 0);
+        ::close(::openat(folder, "last", O_WRONLY | O_CREAT, 0600));
+        ::close(folder);
+    }
+    TreeBuilder(path("Applications")).file("Other.app/Contents/Info.json", "{}").file(".Brimcove-1.0-99.app/x", "");
+
+    AppInstaller::recover(target);
+    EXPECT_EQ(program(), "old\n");
+    EXPECT_EQ(leftovers(), (QStringList { ".Brimcove-1.0-99.app", "Brimcove.app", "Other.app" }));
+
+    // What stands at the staging name but is not a folder of ours stays, and so does where it leads.
+    TreeBuilder(path("elsewhere")).file("keep", "k");
+    ASSERT_TRUE(QFile::link(path("elsewhere"), staging));
+    AppInstaller::recover(target);
+    EXPECT_TRUE(QFileInfo(staging).isSymLink());
+    EXPECT_TRUE(QFile::exists(path("elsewhere/keep")));
 }
 
 TEST(AppInstallerPhrases, EveryFailureHasItsPhrase)

@@ -63,6 +63,7 @@ TEST_F(CodeSignatureTest, EveryTamperFails)
         { "a changed byte", [](const QString& b) { TreeBuilder(b).file("Contents/Resources/icon.svg", "<svG/>"); } },
         { "an added file", [](const QString& b) { TreeBuilder(b).file("Contents/Linux/extra", ""); } },
         { "an added folder", [](const QString& b) { TreeBuilder(b).folder("Contents/Plugins"); } },
+        { "an added hidden file", [](const QString& b) { TreeBuilder(b).file("Contents/Resources/.hidden", ""); } },
         { "a file in the signature folder",
             [](const QString& b) { TreeBuilder(b).file("Contents/_CodeSignature/extra", ""); } },
         { "a missing file", [](const QString& b) { QFile::remove(b + "/Contents/Resources/icon.svg"); } },
@@ -104,6 +105,15 @@ TEST_F(CodeSignatureTest, TheSignedIdentityMustBeBrimcovesAndMatchInfo)
     const auto verified = CodeSignature::verify(bundle, key.publicKeys);
     ASSERT_FALSE(verified.has_value());
     EXPECT_TRUE(verified.error().contains("Info.json")) << verified.error().toStdString();
+}
+
+TEST_F(CodeSignatureTest, LinksAreJudgedByWhereTheyLeadNotByTheirText)
+{
+    // "l1" is its own folder, so "l1/../.." climbs out although its text seems to stay inside.
+    TreeBuilder(bundle).symlink("Contents/l1", ".").symlink("Contents/l2", "l1/../..");
+    const auto signedBundle = CodeSignature::sign(bundle, key.privatePem);
+    ASSERT_FALSE(signedBundle.has_value());
+    EXPECT_TRUE(signedBundle.error().contains("Contents/l2")) << signedBundle.error().toStdString();
 }
 
 TEST_F(CodeSignatureTest, SigningNeedsAnEd25519KeyAndAnInfoFile)

@@ -248,10 +248,13 @@ TEST_F(FoldPanelControllerTest, StoredLayoutsPlaceNewPanels)
 TEST_F(FoldPanelControllerTest, DamagedFramesFromThePreferencesAreNeverApplied)
 {
     // Beyond double range in the file, and a finite size that stands on no screen: the stored
-    // layouts do not decode and every panel is placed as new.
+    // layouts do not decode. A size of zero or below decodes but is no frame. Either way the
+    // panel is placed as new.
     for (const char* layouts : {
              R"({"Alpha":{"frame":[[1e400,0],[340,260]],"collapsed":false}})",
              R"({"Alpha":{"frame":[[0,0],[1e300,260]],"collapsed":false}})",
+             R"({"Alpha":{"frame":[[0,0],[0,260]],"collapsed":false}})",
+             R"({"Alpha":{"frame":[[0,0],[340,-260]],"collapsed":false}})",
          }) {
         controller.reset();
         model.reset();
