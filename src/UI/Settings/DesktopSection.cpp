@@ -36,10 +36,7 @@ DesktopSection::DesktopSection(DesktopActions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new SettingsGroup(DesktopRows::title, this);
-    layout->addWidget(group);
+    SettingsGroup* group = SettingsGroup::filling(*this, DesktopRows::title);
     QWidget* box = &group->box();
 
     m_rows = m_actions.current();

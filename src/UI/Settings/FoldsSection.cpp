@@ -7,7 +7,6 @@
 #include "UI/Settings/ShortcutRecorder.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 FoldsSection::FoldsSection(
     std::function<FoldsRows()> current, std::function<void(const RecorderRow& row)> record, QWidget* parent)
@@ -16,10 +15,7 @@ FoldsSection::FoldsSection(
     , m_record(std::move(record))
     , m_rows(m_current())
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new SettingsGroup(FoldsRows::title, this);
-    layout->addWidget(group);
+    SettingsGroup* group = SettingsGroup::filling(*this, FoldsRows::title);
     QWidget* box = &group->box();
     for (qsizetype i = 0; i < m_rows.recorders.size(); ++i) {
         auto* recorder = new ShortcutRecorder([this](const RecorderRow& row) { m_record(row); }, box);

@@ -23,10 +23,7 @@ PrivacySection::PrivacySection(PrivacyActions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new SettingsGroup(PrivacyRows::title, this);
-    layout->addWidget(group);
+    SettingsGroup* group = SettingsGroup::filling(*this, PrivacyRows::title);
     QWidget* box = &group->box();
 
     m_blur = new QCheckBox(PrivacyRows::blurTitle, box);
@@ -95,6 +92,7 @@ void PrivacySection::refresh()
         }
         delete item;
     }
+    QWidget* previous = m_enabled;
     for (const PrivacyRow& app : rows.apps) {
         auto* row = new QWidget(m_list);
         auto* line = new QHBoxLayout(row);
@@ -116,7 +114,11 @@ void PrivacySection::refresh()
         connect(remove, &QToolButton::clicked, this, [this, id = app.id] { m_actions.remove(id); });
         line->addWidget(remove);
         m_appRows->addWidget(row);
+        // The keyboard visits the rows where they show: after the switch, before "Add App…".
+        setTabOrder(previous, remove);
+        previous = remove;
     }
+    setTabOrder(previous, m_addApp);
 }
 
 PrivacySection* PrivacySection::make(const SettingsContext& context, QWidget* parent)

@@ -9,11 +9,8 @@
 
 ProblemsSection::ProblemsSection(QWidget* parent)
     : QWidget(parent)
-    , m_group(new SettingsGroup(std::nullopt, this))
+    , m_group(SettingsGroup::filling(*this, std::nullopt))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_group);
     hide();
 }
 

@@ -88,3 +88,8 @@ void RuleRowView::edit(const std::function<void(CustomRule&)>& change)
 {
     m_update([id = m_row.rule.id, change](TidyRules& rules) { TidyEdits::editRule(rules, id, change); });
 }
+
+QList<QWidget*> RuleRowView::focusOrder() const
+{
+    return { m_enabled, m_condition, m_value, m_fold, m_options };
+}

@@ -34,6 +34,8 @@ public:
     QLineEdit& fold() const { return *m_fold; }
     QToolButton& options() const { return *m_options; }
     QMenu& menu() const { return *m_menu; }
+    // The row's controls in the order the keyboard visits them.
+    QList<QWidget*> focusOrder() const;
 
 private:
     // Changes this row's rule, if it is still listed.

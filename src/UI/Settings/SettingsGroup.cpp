@@ -62,6 +62,15 @@ SettingsGroup::SettingsGroup(const std::optional<QString>& title, QWidget* paren
     m_rows->setSpacing(8);
 }
 
+SettingsGroup* SettingsGroup::filling(QWidget& section, const std::optional<QString>& title)
+{
+    auto* layout = new QVBoxLayout(&section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* group = new SettingsGroup(title, &section);
+    layout->addWidget(group);
+    return group;
+}
+
 void SettingsGroup::addRow(QWidget* row)
 {
     m_rows->addWidget(row);

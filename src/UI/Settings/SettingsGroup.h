@@ -16,6 +16,8 @@ class SettingsGroup : public QWidget
 public:
     // Without a title the box stands alone.
     explicit SettingsGroup(const std::optional<QString>& title, QWidget* parent = nullptr);
+    // A group that is the whole content of `section`.
+    static SettingsGroup* filling(QWidget& section, const std::optional<QString>& title);
 
     void addRow(QWidget* row);
     void addRow(QLayout* row);

@@ -21,12 +21,24 @@
 namespace
 {
 
-QLabel* plain(const QString& text, QWidget* parent)
+// Adds `control` to `line` after its title, which names it for assistive technology too. A
+// text field takes the rest of the line.
+void addTitled(QHBoxLayout& line, const QString& title, QWidget* control)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new QLabel(control->parentWidget());
     label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
+    label->setText(title);
+    label->setBuddy(control);
+    control->setAccessibleName(title);
+    line.addWidget(label);
+    line.addWidget(control, qobject_cast<QLineEdit*>(control) ? 1 : 0);
+}
+
+QLineEdit* field(const QString& placeholder, QWidget* parent)
+{
+    auto* made = new QLineEdit(parent);
+    made->setPlaceholderText(placeholder);
+    return made;
 }
 
 } // namespace
@@ -35,10 +47,7 @@ TidySection::TidySection(TidyActions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new SettingsGroup(TidyRows::title, this);
-    layout->addWidget(group);
+    SettingsGroup* group = SettingsGroup::filling(*this, TidyRows::title);
     QWidget* box = &group->box();
 
     // Three equal columns filled row by row.
@@ -84,30 +93,16 @@ TidySection::TidySection(TidyActions actions, QWidget* parent)
     auto* sweepRows = new QVBoxLayout(m_sweepRows);
     sweepRows->setContentsMargins(0, 0, 0, 0);
     auto* sentence = new QHBoxLayout;
-    QLabel* after = plain(TidyRows::after, m_sweepRows);
     m_days = new QComboBox(m_sweepRows);
     m_days->addItems(TidyRows::dayTitles());
     m_days->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_days->setAccessibleName(TidyRows::after);
-    after->setBuddy(m_days);
-    QLabel* toFold = plain(TidyRows::toTheFold, m_sweepRows);
-    m_sweepFold = new QLineEdit(m_sweepRows);
-    m_sweepFold->setPlaceholderText(TidyRows::sweepFoldPlaceholder);
-    m_sweepFold->setAccessibleName(TidyRows::toTheFold);
-    toFold->setBuddy(m_sweepFold);
-    sentence->addWidget(after);
-    sentence->addWidget(m_days);
-    sentence->addWidget(toFold);
-    sentence->addWidget(m_sweepFold, 1);
+    addTitled(*sentence, TidyRows::after, m_days);
+    m_sweepFold = field(TidyRows::sweepFoldPlaceholder, m_sweepRows);
+    addTitled(*sentence, TidyRows::toTheFold, m_sweepFold);
     sweepRows->addLayout(sentence);
     auto* except = new QHBoxLayout;
-    QLabel* tagged = plain(TidyRows::exceptTagged, m_sweepRows);
-    m_keepTag = new QLineEdit(m_sweepRows);
-    m_keepTag->setPlaceholderText(TidyRows::keepTagPlaceholder);
-    m_keepTag->setAccessibleName(TidyRows::exceptTagged);
-    tagged->setBuddy(m_keepTag);
-    except->addWidget(tagged);
-    except->addWidget(m_keepTag, 1);
+    m_keepTag = field(TidyRows::keepTagPlaceholder, m_sweepRows);
+    addTitled(*except, TidyRows::exceptTagged, m_keepTag);
     sweepRows->addLayout(except);
     sweepRows->addWidget(SettingsText::caption(TidyRows::sweepCaption(), m_sweepRows));
     group->addRow(m_sweepRows);
@@ -195,10 +190,17 @@ void TidySection::redrawRules()
         return;
     for (RuleRowView* view : order)
         m_ruleList->removeWidget(view);
+    // The keyboard visits the rules where they show: after the categories, before "Add Rule".
+    QWidget* previous = m_categories.value(FileCategories::allCases().last());
     for (RuleRowView* view : order) {
         m_ruleList->addWidget(view);
         view->show();
+        for (QWidget* control : view->focusOrder()) {
+            setTabOrder(previous, control);
+            previous = control;
+        }
     }
+    setTabOrder(previous, m_addRule);
 }
 
 void TidySection::editSweep(const std::function<void(AgeSweep&)>& change)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,15 @@ TEST_F(PrivacySectionTest, RowsShowTheInstalledNameOrTheIdAndRemoveByTheId)
     // Installed applications show their icon; the one no longer installed shows none.
     EXPECT_EQ(removes[0]->parentWidget()->findChildren<QLabel*>().size(), 2);
     EXPECT_EQ(removes[2]->parentWidget()->findChildren<QLabel*>().size(), 1);
+
+    // The keyboard visits the rows between the switch and "Add App…".
+    QApplication::setActiveWindow(window.get());
+    privacy.enabled().setFocus();
+    QTest::keyClick(&privacy.enabled(), Qt::Key_Tab);
+    EXPECT_TRUE(removes[0]->hasFocus());
+    privacy.addApp().setFocus();
+    QTest::keyClick(&privacy.addApp(), Qt::Key_Backtab);
+    EXPECT_TRUE(removes[2]->hasFocus());
 
     removes[1]->click();
     EXPECT_EQ(model->settings().privacyApps(), (QStringList { "org.one.Notes", "gone.App" }));

@@ -125,7 +125,7 @@ TEST_F(TidySectionTest, AStoredDayCountOutsideTheChoicesShowsBlankAndIsNeverRewr
 TEST_F(TidySectionTest, TheRuleMenusAddMoveAndRemoveRulesWhoseRowsFollowThem)
 {
     withRules({ "a", "b" });
-    auto window = open();
+    auto window = openActive();
     TidySection& tidy = window->view().tidy();
     QList<RuleRowView*> rows = tidy.ruleRows();
     ASSERT_EQ(rows.size(), 2);
@@ -166,6 +166,14 @@ TEST_F(TidySectionTest, TheRuleMenusAddMoveAndRemoveRulesWhoseRowsFollowThem)
     EXPECT_EQ(
         rules[4], (CustomRule { rules[4].id, false, CustomRule::Condition::nameBegins, "Screenshot", "Screenshots" }));
     EXPECT_NE(rules[3].id, rules[4].id);
+
+    // The keyboard visits the rules where they show, between the categories and "Add Rule".
+    tidy.category(FileCategory::code).setFocus();
+    QTest::keyClick(&tidy.category(FileCategory::code), Qt::Key_Tab);
+    EXPECT_TRUE(tidy.ruleRows().first()->enabled().hasFocus());
+    tidy.addRule().setFocus();
+    QTest::keyClick(&tidy.addRule(), Qt::Key_Backtab);
+    EXPECT_TRUE(tidy.ruleRows().last()->options().hasFocus());
 
     // Removing goes by id; the row goes once its menu is done.
     item(second->menu(), "Remove Rule")->trigger();
