@@ -39,12 +39,14 @@ inline const QString statusIcon = QStringLiteral("Brimcove’s status icon");
 // Shortcuts app: here other programs, scripts and the desktop's keyboard settings reach the
 // same functions over the session bus and through the command line.
 inline const QString focusAdvice = QStringLiteral(
-    "To hide the desktop while you concentrate, have your do-not-disturb or focus tool call SetFocusHiding with "
-    "true on Brimcove’s session bus interface when it starts, and with false when it ends.");
+    "To hide the desktop while a focus or do-not-disturb mode is on, have whatever turns it on and off run "
+    "“brimcove action hide-desktop on” and “brimcove action hide-desktop off”, or call SetFocusHiding on "
+    "Brimcove’s session bus interface.");
 inline const QString actionsAdvice = QStringLiteral(
     "Hide, show and toggle desktop icons, bring folds forward or send them back, open a fold or open Tidy Desktop "
     "from your own keyboard shortcuts and scripts: run “brimcove action” with the action’s name, such as "
-    "toggle-desktop-icons, or call Brimcove’s D-Bus actions. Launchers list the common ones under Brimcove.");
+    "“brimcove action toggle-desktop-icons”. Launchers offer the common ones on Brimcove’s entry, and other "
+    "programs reach them all over D-Bus.");
 
 // Key combinations are written as this desktop writes them, "Ctrl+Super+H", never with the
 // symbols of another platform. The modifiers, in the order they are written: Control, Option
