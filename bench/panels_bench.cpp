@@ -35,7 +35,7 @@ WindowSystem inertWindows()
     windows.onScreensChanged = [](QObject*, std::function<void()>) {};
     windows.toNative = [first](const Rect& rect) { return ScreenSpace::toNative(rect, first); };
     windows.fromNative = [first](const QRect& rect) { return ScreenSpace::fromNative(rect, first); };
-    windows.leftButtonDown = [] { return false; };
+    windows.buttonDown = [] { return false; };
     windows.placeOnServer = [](QWindow*) { return std::optional<QRect>(); };
     windows.widgetFrames = [] { return std::vector<Rect>(); };
     windows.reduceMotion = [] { return true; };

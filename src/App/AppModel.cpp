@@ -289,7 +289,8 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
                 && !changedFolders->contains(WatchEvents::canonical(real)))
                 return *m_listings->byFolder.insert(folder, *kept);
         }
-        auto entries = FoldStore::visibleEntries(folder);
+        // Every entry, names that are not UTF-8 included: they are shown, and acted on by their bytes.
+        auto entries = FoldStore::everyVisibleEntry(folder);
         if (!entries)
             return std::nullopt;
         auto items = m_itemReader->read(folder, *entries);
@@ -457,7 +458,7 @@ void AppModel::removePortal(Fold fold)
     refresh();
 }
 
-void AppModel::renameFold(Fold fold, const QString& typed)
+std::optional<QString> AppModel::renameFold(Fold fold, const QString& typed, std::optional<FoldLayout> standing)
 {
     const QString trimmed = typed.trimmed();
     if (m_settings->layouts().contains(fold.id()))
@@ -465,8 +466,9 @@ void AppModel::renameFold(Fold fold, const QString& typed)
             layouts[fold.id()].nameHidden = trimmed.isEmpty() ? std::optional(true) : std::nullopt;
         });
     if (trimmed.isEmpty() || typed == fold.name)
-        return;
+        return std::nullopt;
 
+    std::optional<QString> renamedTo;
     const auto renamed = [&]() -> std::expected<void, BrimcoveError> {
         if (fold.portalID) {
             PortalList portals = m_settings->portals();
@@ -483,15 +485,27 @@ void AppModel::renameFold(Fold fold, const QString& typed)
         const auto result = m_foldStore->rename(fold, typed);
         if (!result)
             return std::unexpected(result.error());
-        if (result->id() != fold.id())
-            moveLayout(fold.id(), result->id());
+        if (result->id() != fold.id()) {
+            renamedTo = result->id();
+            if (standing) {
+                // The name is shown again, as the stored layout has just been told.
+                standing->nameHidden = std::nullopt;
+                m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) {
+                    layouts.remove(fold.id());
+                    layouts.insert(*renamedTo, *standing);
+                });
+            } else {
+                moveLayout(fold.id(), *renamedTo);
+            }
+        }
         return {};
     }();
     if (!renamed) {
         showMessage(quoted(fold.name) + QStringLiteral(" Was Not Renamed"), renamed.error().description());
-        return;
+        return std::nullopt;
     }
     refresh();
+    return renamedTo;
 }
 
 std::optional<QUrl> AppModel::renameItem(QUrl item, Fold fold, const QString& typed)

@@ -9,6 +9,7 @@
 #include "Desktop/IconVisibility.h"
 #include "Folds/Fold.h"
 #include "Folds/FoldItem.h"
+#include "Folds/FoldLayout.h"
 #include "Folds/PortalState.h"
 #include "HotKeys/HotKeyCombo.h"
 #include "HotKeys/HotKeyRole.h"
@@ -222,7 +223,11 @@ public:
     std::expected<Fold, BrimcoveError> createFold(const QString& typed);
     std::expected<void, BrimcoveError> addPortal(const QUrl& folder);
     void removePortal(Fold fold);
-    void renameFold(Fold fold, const QString& typed);
+    // `standing` is the layout the fold's panel stands in now; a fold folder renamed to a new
+    // identifier takes it along in one write (its panel opens where the old one stood, stored
+    // frame or not). Answers the new identifier when the rename gave the fold one.
+    std::optional<QString> renameFold(
+        Fold fold, const QString& typed, std::optional<FoldLayout> standing = std::nullopt);
     std::optional<QUrl> renameItem(QUrl item, Fold fold, const QString& typed);
     void trash(QList<QUrl> items, Fold fold);
     void removeFold(Fold fold);

@@ -2,7 +2,6 @@
 
 #include "Base/FileOps.h"
 
-#include <QFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -14,8 +13,9 @@
 namespace
 {
 
-// The last path component, decoded. A stored path without "%" holds no escapes, so it is
-// already the decoded one and the name is cut out of it without a decoding pass.
+// The last path component, decoded; bytes that are not UTF-8 show as replacement characters. A
+// stored path without "%" holds no escapes, so it is already the decoded one and the name is cut
+// out of it without a decoding pass.
 QString nameOf(const QUrl& url)
 {
     const QString path = url.path(QUrl::PrettyDecoded);
@@ -24,8 +24,9 @@ QString nameOf(const QUrl& url)
     return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The name as the file system spells it; plain ASCII needs no conversion.
-QVarLengthArray<char, 256> encoded(const QString& name)
+// The name as the file system spells it, from the URL's own bytes; plain ASCII needs no
+// conversion.
+QVarLengthArray<char, 256> encoded(const QUrl& url, const QString& name)
 {
     QVarLengthArray<char, 256> bytes;
     if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
@@ -33,7 +34,7 @@ QVarLengthArray<char, 256> encoded(const QString& name)
         for (const QChar c : name)
             bytes.append(char(c.unicode()));
     } else {
-        const QByteArray converted = QFile::encodeName(name);
+        const QByteArray converted = FileOps::encodedName(url);
         bytes.append(converted.constData(), converted.size());
     }
     bytes.append('\0');
@@ -57,8 +58,8 @@ QList<FoldItem> FoldItemReader::read(const QUrl& folder, const QList<QUrl>& entr
         struct statx status {
         };
         if (directory >= 0
-            && ::statx(
-                   directory, encoded(item.name).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME, &status)
+            && ::statx(directory, encoded(url, item.name).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME,
+                   &status)
                 == 0) {
             item.kind = S_ISDIR(status.stx_mode) ? m_types.forFolder() : m_types.forName(item.name);
             item.modified = QDateTime::fromMSecsSinceEpoch(

@@ -82,7 +82,7 @@ void AppDelegate::finishLaunching()
     };
     auto* panels = new FoldPanelController(*model, m_setup.windows, m_setup.panelScheduler, std::move(services));
     // Made with the controller, so that it hears of every panel from the first one on.
-    m_keyboard = new PanelKeyboard(*model, *panels, m_setup.windows);
+    m_keyboard = new PanelKeyboard(*model, *panels, m_setup.windows, m_setup.panelScheduler);
     installHooks(*model, *panels);
     m_model = std::move(model);
     AppModel::setShared(m_model.get());

@@ -37,6 +37,10 @@ struct WindowSystem {
     // there was none.
     std::function<void(QWindow* window, uint32_t time)> makeKey;
     std::function<ActiveWindow()> activeWindow;
+    // Which of our windows the window manager names as having the keyboard; null when it names
+    // none of ours. It can differ from the toolkit's focus window: a keyboard grab (a hot key
+    // held down) takes the toolkit's focus away while the window keeps it.
+    std::function<const QWindow*()> activeOwnWindow;
 
     // The first screen first, then the others in the system's order; empty without a screen.
     std::function<std::vector<ScreenFrames>()> screens;
@@ -48,9 +52,10 @@ struct WindowSystem {
     std::function<QRect(const Rect&)> toNative;
     std::function<Rect(const QRect&)> fromNative;
 
-    // Whether the left mouse button is down now, asked of the server: a window manager that
-    // moves a window keeps the release from the toolkit.
-    std::function<bool()> leftButtonDown;
+    // Whether a mouse button is down now, asked of the server: a window manager that moves or
+    // resizes a window (a header drag, a modifier and a left or right drag) keeps the release
+    // from the toolkit.
+    std::function<bool()> buttonDown;
     // Where the server has `window` now (native, device-independent): the toolkit hears of the
     // end of a window manager's move only some time after the release. Absent when unknown.
     std::function<std::optional<QRect>(QWindow* window)> placeOnServer;

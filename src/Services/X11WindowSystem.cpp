@@ -132,6 +132,14 @@ public:
         return isOurs(active.front()) ? ActiveWindow::ours : ActiveWindow::foreign;
     }
 
+    const QWindow* activeOwnWindow()
+    {
+        if (!m_c || !supported("_NET_ACTIVE_WINDOW"))
+            return QGuiApplication::focusWindow();
+        const std::vector<uint32_t> active = values(m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+        return active.empty() ? nullptr : ourWindow(active.front());
+    }
+
     std::vector<ScreenFrames> screens()
     {
         std::vector<ScreenFrames> result;
@@ -159,13 +167,13 @@ public:
         return std::size_t(std::max<qsizetype>(at, 0));
     }
 
-    bool leftButtonDown()
+    bool buttonDown()
     {
         if (!m_c)
-            return QGuiApplication::mouseButtons() & Qt::LeftButton;
+            return QGuiApplication::mouseButtons() != Qt::NoButton;
         XcbReply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(m_c, xcb_query_pointer(m_c, m_root), nullptr));
-        return pointer && (pointer->mask & XCB_BUTTON_MASK_1);
+        return pointer && (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3));
     }
 
     std::optional<QRect> placeOnServer(QWindow* window)
@@ -264,11 +272,16 @@ private:
             reinterpret_cast<const char*>(&event));
     }
 
-    bool isOurs(uint32_t window)
+    bool isOurs(uint32_t window) { return ourWindow(window) != nullptr; }
+
+    const QWindow* ourWindow(uint32_t window)
     {
+        if (window == XCB_NONE)
+            return nullptr;
         const QWindowList ours = QGuiApplication::topLevelWindows();
-        return std::any_of(
+        const auto found = std::find_if(
             ours.begin(), ours.end(), [&](const QWindow* w) { return w->handle() && uint32_t(w->winId()) == window; });
+        return found == ours.end() ? nullptr : *found;
     }
 
     bool isViewable(xcb_window_t window)
@@ -360,6 +373,7 @@ WindowSystem X11WindowSystem::make()
     ws.raiseInLayer = [x](QWindow* window) { x->raiseInLayer(window); };
     ws.makeKey = [x](QWindow* window, uint32_t time) { x->makeKey(window, time); };
     ws.activeWindow = [x] { return x->activeWindow(); };
+    ws.activeOwnWindow = [x] { return x->activeOwnWindow(); };
     ws.screens = [x] { return x->screens(); };
     ws.mainScreen = [x] { return x->mainScreen(); };
     QPointer<ScreenWatcher> watcher = new ScreenWatcher(qGuiApp);
@@ -369,7 +383,7 @@ WindowSystem X11WindowSystem::make()
     };
     ws.toNative = [](const Rect& rect) { return ScreenSpace::toNative(rect, firstScreenGeometry()); };
     ws.fromNative = [](const QRect& rect) { return ScreenSpace::fromNative(rect, firstScreenGeometry()); };
-    ws.leftButtonDown = [x] { return x->leftButtonDown(); };
+    ws.buttonDown = [x] { return x->buttonDown(); };
     ws.placeOnServer = [x](QWindow* window) { return x->placeOnServer(window); };
     ws.widgetFrames = [x] { return x->widgetFrames(); };
     ws.reduceMotion = [] { return readReduceMotion(); };

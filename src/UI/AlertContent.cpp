@@ -2,6 +2,11 @@
 
 #include <Qt>
 
+namespace
+{
+const QString cancelTitle = QStringLiteral("Cancel");
+} // namespace
+
 AlertContent AlertContent::message(const QString& title, const QString& detail)
 {
     return question(title, detail, {});
@@ -15,9 +20,13 @@ AlertContent AlertContent::question(const QString& title, const QString& detail,
     if (content.buttons.isEmpty())
         content.buttons.append(QStringLiteral("OK"));
     const int last = static_cast<int>(content.buttons.size()) - 1;
-    if (content.buttons.size() >= 3)
+    // Escape is how this desktop answers "Cancel", wherever a question has it.
+    const qsizetype cancel = buttons.indexOf(cancelTitle);
+    if (cancel >= 0)
+        content.escapeAnswer = static_cast<int>(cancel);
+    else if (content.buttons.size() >= 3)
         content.escapeAnswer = last;
-    content.closeAnswer = last;
+    content.closeAnswer = content.escapeAnswer.value_or(last);
     return content;
 }
 

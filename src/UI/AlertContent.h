@@ -13,11 +13,12 @@ struct AlertContent {
     // Button titles as handed to the buttons, in order; `&` is doubled so it shows as written
     // instead of marking a shortcut letter.
     QStringList buttons;
-    // Escape answers the last button only when there are three or more.
+    // Escape answers a "Cancel" button wherever there is one, else the last button when there
+    // are three or more, else nothing.
     std::optional<int> escapeAnswer;
     // Return always answers the first button.
     int returnAnswer = 0;
-    // Closing the window answers the cancel button: the last one when there are several.
+    // Closing the window answers the cancel button: the one Escape answers, else the last.
     int closeAnswer = 0;
     // A text field under the detail, for a prompt: its placeholder, also its accessible name.
     std::optional<QString> field;

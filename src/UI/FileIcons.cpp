@@ -1,5 +1,7 @@
 #include "UI/FileIcons.h"
 
+#include "Base/FileOps.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -11,12 +13,13 @@ QIcon FileIcons::forType(const QString& iconName, const QString& genericIconName
     return QIcon::fromTheme(iconName, QIcon::fromTheme(genericIconName, fallback));
 }
 
-QIcon FileIcons::forFile(const QString& path)
+QIcon FileIcons::forFile(const QUrl& url)
 {
     static const QMimeDatabase database;
-    if (QFileInfo(path).isDir())
+    // The item is looked at by its bytes; its type comes from its name as shown.
+    if (FileOps::isDirectory(url))
         return forType(QStringLiteral("folder"), QStringLiteral("folder"), true);
-    const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType type = database.mimeTypeForFile(url.fileName(), QMimeDatabase::MatchExtension);
     return forType(type.iconName(), type.genericIconName());
 }
 

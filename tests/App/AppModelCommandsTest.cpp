@@ -2,6 +2,7 @@
 
 #include "Folds/Portal.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -275,6 +276,51 @@ TEST_F(AppModelCommandsTest, NamesThatCannotBeShownAreCountedAndMovedBack)
     EXPECT_TRUE(onDesktop());
     EXPECT_EQ(trashed, QStringList { QStringLiteral("Empty") });
     EXPECT_EQ(model->undoableCount(), 1);
+}
+
+TEST_F(AppModelCommandsTest, NamesThatAreNotUtf8AreShownAndActedOnByTheirBytes)
+{
+    const QByteArray raw("caf\xe9.txt"); // Latin-1 bytes, not UTF-8
+    const QByteArray other("r\xe9sum\xe9.pdf");
+    const auto present = [](const QString& folder, const QByteArray& name) {
+        struct stat status {
+        };
+        return ::lstat((QFile::encodeName(folder) + '/' + name).constData(), &status) == 0;
+    };
+    TreeBuilder(foldPath(QStringLiteral("Work"))).rawFile(raw).rawFile(other);
+    TreeBuilder(home() + QStringLiteral("/Shelf")).rawFile(raw);
+    const Fold shelf = portal();
+    model->refresh();
+
+    // Listed under a name that shows the bytes it cannot decode as replacement characters.
+    const auto named = [&](const QString& foldId, const QString& name) -> std::optional<FoldItem> {
+        for (const FoldItem& item : model->items().value(foldId))
+            if (item.name == name)
+                return item;
+        return std::nullopt;
+    };
+    EXPECT_EQ(model->items().value(QStringLiteral("Work")).size(), 4);
+    const auto cafe = named(QStringLiteral("Work"), QStringLiteral("caf\uFFFD.txt"));
+    ASSERT_TRUE(cafe);
+    EXPECT_EQ(FileOps::encodedName(cafe->url), raw);
+    EXPECT_FALSE(cafe->kind.isEmpty()) << "examined by its bytes";
+    EXPECT_TRUE(cafe->modified.has_value());
+    EXPECT_TRUE(named(shelf.id(), QStringLiteral("caf\uFFFD.txt")));
+
+    // Renamed from its bytes to a name that is.
+    const auto renamed = model->renameItem(cafe->url, work(), QStringLiteral("cafe.txt"));
+    EXPECT_EQ(renamed, std::optional(inWork(QStringLiteral("cafe.txt"))));
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.value(0).second);
+    EXPECT_FALSE(present(foldPath(QStringLiteral("Work")), raw));
+    EXPECT_TRUE(exists(foldPath(QStringLiteral("Work/cafe.txt"))));
+
+    // Put in the trash by its bytes.
+    const auto resume = named(QStringLiteral("Work"), QStringLiteral("r\uFFFDsum\uFFFD.pdf"));
+    ASSERT_TRUE(resume);
+    model->trash({ resume->url }, work());
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.value(0).second);
+    EXPECT_FALSE(present(foldPath(QStringLiteral("Work")), other));
+    EXPECT_TRUE(present(root() + QStringLiteral("/Trash"), other));
 }
 
 TEST_F(AppModelCommandsTest, AFileThatTurnsUpMeanwhileKeepsTheFold)

@@ -107,11 +107,15 @@ AppModel& ModelFixture::makeModel(bool started)
             return result;
         },
         [this](const QUrl& item) -> std::expected<void, PlatformError> {
-            const QString name = QFileInfo(item.toLocalFile()).fileName();
+            // By its bytes, as the desktop's trash takes it: a name need not be UTF-8.
+            const QString name = item.fileName();
             if (trashRefusals.contains(name))
                 return std::unexpected(PlatformError { EIO, trashRefusals.value(name) });
             QDir().mkpath(root() + QStringLiteral("/Trash"));
-            if (FileOps::exclusiveRename(item.toLocalFile(), root() + QStringLiteral("/Trash/") + name) != 0)
+            const QByteArray to = QFile::encodeName(root()) + "/Trash/" + FileOps::encodedName(item);
+            if (FileOps::exclusiveRename(
+                    FileOps::Place(AT_FDCWD, FileOps::encodedPath(item), name), FileOps::Place(AT_FDCWD, to, name))
+                != 0)
                 return std::unexpected(PlatformError { EIO, QStringLiteral("The trash is full.") });
             trashed.append(name);
             return {};

@@ -2,10 +2,12 @@
 #include "Services/FakeBusService.h"
 #include "Services/FakePortalSettings.h"
 #include "Services/XSession.h"
+#include "Support/TestFiles.h"
 #include "Support/XChildEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +30,7 @@ namespace
 {
 
 constexpr uint32_t returnKey = 0xff0d;
+constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t escapeKey = 0xff1b;
 constexpr uint32_t tabKey = 0xff09;
 constexpr uint32_t spaceKey = 0x20;
@@ -232,15 +235,117 @@ protected:
         return active.empty() ? xcb_window_t { XCB_NONE } : active.front();
     }
 
-    // Control-Super and a key, pressed once.
-    void chord(uint32_t keysym)
+    // Control-Super and a key, pressed once; held for `hold` as a hand would.
+    void chord(uint32_t keysym, std::chrono::milliseconds hold = {})
     {
         for (const uint32_t key : { controlL, superL, keysym })
             client().key(key, true);
+        client().sync();
+        runFor(hold);
         for (const uint32_t key : { keysym, superL, controlL })
             client().key(key, false);
         client().sync();
     }
+
+    // Three folds (Inbox, Notes, Work) shown by the program, under another program's window.
+    QProcess& startWithFoldsUnderAnotherWindow()
+    {
+        startWindowManager();
+        const QStringList names { QStringLiteral("Inbox"), QStringLiteral("Notes"), QStringLiteral("Work") };
+        for (const QString& name : names)
+            makeFold(name, { name.toLower() + QStringLiteral(".txt") });
+        QProcess& program = startProgram();
+        EXPECT_TRUE(program.waitForStarted());
+        EXPECT_TRUE(runUntil([&] {
+            m_panels = managedWindowsOf(program.processId());
+            return m_panels.keys() == names;
+        })) << program.readAllStandardError().toStdString();
+        m_other = client().window(10, 10, 800, 600, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
+        return program;
+    }
+
+    // A click where raised panels do not cover the other window gives it the keyboard.
+    void clickOther()
+    {
+        const QRect frame = client().frame(m_other);
+        client().click(frame.right() - 40, frame.bottom() - 40, 1);
+        ASSERT_TRUE(runUntil([&] { return activeWindow() == m_other && allIn("_NET_WM_STATE_BELOW"); }))
+            << "the other program did not take the keyboard";
+    }
+
+    bool allIn(const char* state)
+    {
+        return std::ranges::all_of(m_panels, [&](xcb_window_t panel) { return hasState(panel, state); });
+    }
+
+    // Every panel rises and one of `holders` takes the keyboard, and so it stays once whatever
+    // the program had queued has run.
+    void expectRaisedWithTheKeyboardIn(const QList<xcb_window_t>& holders, QProcess& program)
+    {
+        ASSERT_TRUE(runUntil([&] { return allIn("_NET_WM_STATE_ABOVE") && holders.contains(activeWindow()); }))
+            << "the folds did not rise with the keyboard in the panel" << describe()
+            << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(allIn("_NET_WM_STATE_ABOVE"))
+            << "the folds went back down" << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(holders.contains(activeWindow())) << "the keyboard left the panel";
+    }
+
+    // Which panel is where and which window has the keyboard, for a failure's message.
+    std::string describe()
+    {
+        std::string text = "; active " + std::to_string(activeWindow());
+        for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
+            text += "; " + it.key().toStdString() + " " + std::to_string(it.value())
+                + (hasState(it.value(), "_NET_WM_STATE_ABOVE") ? " above" : "")
+                + (hasState(it.value(), "_NET_WM_STATE_BELOW") ? " below" : "");
+        return text + "\n";
+    }
+
+    // A round trip through the program's main loop: whatever it had queued before has run.
+    bool settled()
+    {
+        // The bus library answers a look at the program's object on its main thread, and the look
+        // changes nothing.
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
+        const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(QStringLiteral("global.vantro.brimcove"),
+            QStringLiteral("/global/vantro/brimcove"), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+            QStringLiteral("Introspect")));
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+
+    // The panel of the fold renamed to `name`, once the panel it replaced has gone (which it does
+    // when the new one has the keyboard); the panels known are read again.
+    xcb_window_t replacement(QProcess& program, const QString& name, const QString& replaced)
+    {
+        xcb_window_t found = XCB_NONE;
+        EXPECT_TRUE(runUntil([&] {
+            m_panels = managedWindowsOf(program.processId());
+            found = m_panels.value(name, XCB_NONE);
+            return found != XCB_NONE && !m_panels.contains(replaced);
+        })) << describe()
+            << program.readAllStandardError().toStdString();
+        return found;
+    }
+
+    // In the rename field that has the keyboard: everything selected, `name` typed (lower-case
+    // letters), Return.
+    void replaceName(const QString& name)
+    {
+        client().key(controlL, true);
+        client().key('a', true);
+        client().key('a', false);
+        client().key(controlL, false);
+        for (const QChar letter : name) {
+            client().key(letter.unicode(), true);
+            client().key(letter.unicode(), false);
+        }
+        client().key(returnKey, true);
+        client().key(returnKey, false);
+    }
+
+    QMap<QString, xcb_window_t> m_panels;
+    xcb_window_t m_other = XCB_NONE;
 
     // A system tray along the top right of the screen, as a desktop panel gives one; returns once
     // it has taken the tray selection, so that a program started next finds it.
@@ -264,21 +369,6 @@ protected:
         })) << "the tray never took its selection";
     }
 
-    // Where `window` is on the screen, wherever it lies in the tree.
-    QRect frameOf(xcb_window_t window)
-    {
-        xcb_connection_t* c = client().get();
-        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-        auto* place
-            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, client().root(), 0, 0), nullptr);
-        QRect frame;
-        if (geometry && place)
-            frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
-        std::free(geometry);
-        std::free(place);
-        return frame;
-    }
-
     // The status icon of process `pid`: a small window of its that the tray holds.
     std::optional<QRect> trayIconOf(qint64 pid)
     {
@@ -292,7 +382,7 @@ protected:
             for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
                 const xcb_window_t child = children[i];
                 const std::vector<uint32_t> owner = values(child, "_NET_WM_PID");
-                const QRect frame = frameOf(child);
+                const QRect frame = client().frame(child);
                 if (parent != client().root() && owner.size() == 1 && owner.front() == pid && client().isViewable(child)
                     && frame.width() <= 64 && frame.height() <= 64)
                     found = frame;
@@ -314,7 +404,7 @@ protected:
             auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
             const bool popup = attributes && attributes->override_redirect;
             std::free(attributes);
-            if (const QRect frame = frameOf(window); popup && frame.width() == 340)
+            if (const QRect frame = client().frame(window); popup && frame.width() == 340)
                 return frame;
         }
         return std::nullopt;
@@ -743,6 +833,9 @@ TEST_F(ProgramTest, ADesktopWithAFoldShowsTheFoldsPanelWithItsItems)
     ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Projects"),
         { QStringLiteral("budget.ods"), QStringLiteral("draft.txt"), QStringLiteral("ideas.md"),
             QStringLiteral("logo.svg") }));
+    // A name that is not UTF-8 shows too, its odd bytes as replacement characters.
+    const ByteNamedFile odd(home() + "/Desktop/Brimcove/Projects", "r\xe9sum\xe9.pdf", "%PDF-1.4\n");
+    ASSERT_TRUE(odd.written());
 
     QProcess& program = startProgram();
     ASSERT_TRUE(program.waitForStarted());
@@ -865,6 +958,115 @@ TEST_F(ProgramTest, PanelsFollowTheDesktopsColourSchemeLive)
     })) << "a dark panel on a light desktop: "
         << lightness;
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-light.png")));
+}
+
+TEST_F(ProgramTest, BringingFoldsForwardOverAnotherProgramAlwaysRaisesThemWithTheKeyboard)
+{
+    QProcess* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program = &startWithFoldsUnderAnotherWindow());
+    for (int raise = 0; raise < 50; ++raise) {
+        SCOPED_TRACE(raise);
+        // From the other program, or with the keyboard left in a panel when the hot key sent the
+        // folds back; the raise held down for a moment or not (the grab of a held key takes the
+        // toolkit's focus away for as long).
+        if (raise % 2 == 0) {
+            ASSERT_NO_FATAL_FAILURE(clickOther());
+        } else {
+            chord('g');
+            ASSERT_TRUE(runUntil([&] { return allIn("_NET_WM_STATE_BELOW"); }));
+        }
+        chord('g', std::chrono::milliseconds(raise % 5 * 50));
+        ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn(m_panels.values(), *program));
+        if (HasFailure())
+            break;
+    }
+    runFor(std::chrono::milliseconds(300)); // painted
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-raised-over-another-window.png")));
+}
+
+TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
+{
+    QProcess* program = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program = &startWithFoldsUnderAnotherWindow());
+    ASSERT_NO_FATAL_FAILURE(clickOther());
+    chord('g');
+    ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn(m_panels.values(), *program));
+
+    // A new fold, named in its panel.
+    chord('n');
+    xcb_window_t untitled = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        untitled = managedWindowsOf(program->processId()).value(QStringLiteral("Untitled Fold"), XCB_NONE);
+        return untitled != XCB_NONE && activeWindow() == untitled;
+    })) << program->readAllStandardError().toStdString();
+    ASSERT_TRUE(settled());
+    replaceName(QStringLiteral("trips"));
+    xcb_window_t trips = XCB_NONE;
+    ASSERT_NO_FATAL_FAILURE(trips = replacement(*program, QStringLiteral("trips"), QStringLiteral("Untitled Fold")));
+    ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ trips }, *program));
+
+    // The first fold, never moved, renamed from its menu: the new panel stands where it stood.
+    const xcb_window_t inbox = m_panels.value(QStringLiteral("Inbox"));
+    const QRect place = client().frame(inbox);
+    client().moveTo(place.left() + 200, place.top() + 20);
+    client().button(true, 3);
+    client().button(false, 3);
+    // The window manager frames the panels; a popup menu stands on the root by itself, and takes
+    // the keyboard.
+    ASSERT_TRUE(runUntil([&] {
+        return !windowsOf(program->processId()).isEmpty() && client().keyboardGrabbedElsewhere();
+    })) << "no fold menu";
+    for (const uint32_t key : { downKey, downKey, returnKey }) {
+        client().key(key, true);
+        client().key(key, false);
+    }
+    // The menu closed, its command ran: the name is in a field.
+    ASSERT_TRUE(runUntil([&] { return !client().keyboardGrabbedElsewhere(); }));
+    ASSERT_TRUE(settled());
+    replaceName(QStringLiteral("receipts"));
+    xcb_window_t receipts = XCB_NONE;
+    ASSERT_NO_FATAL_FAILURE(receipts = replacement(*program, QStringLiteral("receipts"), QStringLiteral("Inbox")));
+    EXPECT_EQ(client().frame(receipts), place)
+        << "the renamed panel moved to " << client().frame(receipts).x() << "," << client().frame(receipts).y();
+    ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ receipts }, *program));
+    runFor(std::chrono::milliseconds(300)); // painted
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-renamed-in-place.png")));
+}
+
+TEST_F(ProgramTest, SpaceOpensAndClosesThePreview)
+{
+    startWindowManager();
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Notes"), { QStringLiteral("list.txt") }));
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(home() + "/Desktop/Brimcove/Notes/photo.png"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    xcb_window_t panel = XCB_NONE;
+    ASSERT_TRUE(runUntil([&] {
+        panel = managedWindowsOf(program.processId()).value(QStringLiteral("Notes"), XCB_NONE);
+        return panel != XCB_NONE;
+    })) << program.readAllStandardError().toStdString();
+    const QRect frame = client().frame(panel);
+    // The two items, side by side in the grid.
+    for (const auto& [x, name] : { std::pair { 50, "list.txt" }, std::pair { 142, "photo.png" } }) {
+        SCOPED_TRACE(name);
+        client().click(frame.left() + x, frame.top() + 75, 1);
+        ASSERT_TRUE(runUntil([&] { return activeWindow() == panel; }));
+        ASSERT_TRUE(settled());
+        const auto preview
+            = [&] { return managedWindowsOf(program.processId()).value(QString::fromLatin1(name), XCB_NONE); };
+        client().key(spaceKey, true);
+        client().key(spaceKey, false);
+        ASSERT_TRUE(runUntil([&] { return preview() != XCB_NONE && activeWindow() == preview(); }))
+            << "no preview" << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(settled());
+        client().key(spaceKey, true);
+        client().key(spaceKey, false);
+        EXPECT_TRUE(runUntil([&] { return preview() == XCB_NONE; })) << "the preview stayed";
+    }
 }
 
 TEST_F(ProgramTest, ThePanelReachesTheTidyWindowWhichMovesTheDesktopsFilesAndTheSettings)

@@ -129,9 +129,10 @@ void XClient::moveTo(int x, int y)
     sync();
 }
 
-void XClient::button(bool press)
+void XClient::button(bool press, uint8_t number)
 {
-    xcb_test_fake_input(m_c, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(
+        m_c, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
 }
 
@@ -151,6 +152,18 @@ int XClient::grabKey(uint32_t keysym, uint16_t modifiers)
     const int code = error ? error->error_code : 0;
     std::free(error);
     return code;
+}
+
+bool XClient::keyboardGrabbedElsewhere()
+{
+    auto* reply = xcb_grab_keyboard_reply(
+        m_c, xcb_grab_keyboard(m_c, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_keyboard(m_c, XCB_CURRENT_TIME);
+    std::free(reply);
+    sync();
+    return elsewhere;
 }
 
 void XClient::sync()

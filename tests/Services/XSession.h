@@ -48,10 +48,14 @@ public:
     xcb_keycode_t keycode(uint32_t keysym);
     void key(uint32_t keysym, bool press);
     void moveTo(int x, int y);
-    void button(bool press);
+    // The left button unless another is named (3 is the right one).
+    void button(bool press, uint8_t number = 1);
     void click(int x, int y, int count);
     // The error code of grabbing `keysym` with `modifiers` on the root, 0 on success.
     int grabKey(uint32_t keysym, uint16_t modifiers);
+    // Whether another client holds the keyboard grabbed (an open menu does), found by trying to
+    // grab it for a moment.
+    bool keyboardGrabbedElsewhere();
     // Returns once the server has handled everything sent so far.
     void sync();
 

@@ -13,6 +13,7 @@ WindowSystem FakeWindowSystem::windows() const
     ws.raiseInLayer = [r](QWindow* window) { r->raised.push_back(window); };
     ws.makeKey = [r](QWindow* window, uint32_t time) { r->keyed.emplace_back(window, time); };
     ws.activeWindow = [r] { return r->active; };
+    ws.activeOwnWindow = [r] { return r->active == ActiveWindow::ours ? r->activeOwn : nullptr; };
     ws.screens = [r] { return r->screens; };
     ws.mainScreen = [r] { return r->mainScreen; };
     ws.onScreensChanged
@@ -24,7 +25,7 @@ WindowSystem FakeWindowSystem::windows() const
         return Rect { double(rect.x()), double(screenHeight - rect.y() - rect.height()), double(rect.width()),
             double(rect.height()) };
     };
-    ws.leftButtonDown = [r] { return r->leftButtonDown; };
+    ws.buttonDown = [r] { return r->buttonDown; };
     ws.placeOnServer = [r](QWindow*) { return r->serverPlace; };
     ws.widgetFrames = [r] { return r->widgetFrames; };
     ws.reduceMotion = [r] { return r->reduceMotion; };

@@ -18,9 +18,11 @@ struct FakeWindowSystem {
         std::vector<const QWindow*> raised;
         std::vector<std::pair<const QWindow*, uint32_t>> keyed;
         ActiveWindow active = ActiveWindow::none;
+        // Which of ours the window manager names, with `active` ours.
+        const QWindow* activeOwn = nullptr;
         std::vector<ScreenFrames> screens { { Rect { 0, 0, 1280, 800 }, Rect { 0, 0, 1280, 770 } } };
         std::optional<std::size_t> mainScreen = 0;
-        bool leftButtonDown = false;
+        bool buttonDown = false;
         // Where the server has every window; absent: unknown.
         std::optional<QRect> serverPlace;
         std::vector<Rect> widgetFrames;

@@ -39,7 +39,9 @@ TEST(AlertContentTest, ButtonsAndWhatEachWayOutAnswers)
     } cases[] = {
         { {}, { "OK" }, std::nullopt, 0 },
         { { "Done" }, { "Done" }, std::nullopt, 0 },
-        { { "Move", "Cancel" }, { "Move", "Cancel" }, std::nullopt, 1 },
+        { { "Move", "Cancel" }, { "Move", "Cancel" }, 1, 1 }, // Escape answers "Cancel"
+        { { "Move", "Keep" }, { "Move", "Keep" }, std::nullopt, 1 },
+        { { "Cancel", "Retry", "Stop" }, { "Cancel", "Retry", "Stop" }, 0, 0 },
         { { "Replace", "Keep Both", "Cancel" }, { "Replace", "Keep Both", "Cancel" }, 2, 2 },
         { { "Save & Quit", "A && B", "&", "Stop" }, { "Save && Quit", "A &&&& B", "&&", "Stop" }, 3, 3 },
     };
@@ -97,6 +99,7 @@ TEST(AlertDialogTest, EachWayOutAnswersItsButtonOnce)
         { { "A", "B", "C" }, Way::closeWindow, 2 },
         { { "A", "B", "C" }, Way::clickSecond, 1 },
         { { "A", "B" }, Way::escape, std::nullopt },
+        { { "Move to Trash", "Cancel" }, Way::escape, 1 },
         { { "A", "B" }, Way::returnKey, 0 },
         { { "A", "B" }, Way::closeWindow, 1 },
         { { "A", "B" }, Way::clickSecond, 1 },

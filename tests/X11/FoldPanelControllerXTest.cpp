@@ -4,6 +4,8 @@
 #include "Support/FakePreview.h"
 #include "UI/FoldView/FoldHeader.h"
 #include "UI/FoldView/FoldView.h"
+#include "UI/FoldView/ItemArea.h"
+#include "UI/FoldView/ResizeGrip.h"
 #include "UI/Panels/FoldPanel.h"
 #include "UI/Panels/FoldPanelController.h"
 #include "X11/XApplication.h"
@@ -14,6 +16,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
@@ -160,6 +163,87 @@ TEST_F(FoldPanelControllerX, DraggingAHeaderSnapsOnceAfterTheReleaseAndWritesOnc
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/fold-panels.png")));
+}
+
+TEST_F(FoldPanelControllerX, AWindowManagersModifierDragMovesAndResizesAndIsSaved)
+{
+    start();
+    FoldPanel* work = controller->panel(QStringLiteral("Work"));
+    ASSERT_NE(work, nullptr);
+    // Openbox has placed the panels: that was not the user's.
+    runFor(std::chrono::milliseconds(1200));
+    EXPECT_FALSE(host.model->settings().layouts().contains(QStringLiteral("Work")));
+    const int writes = host.settingsWrites;
+
+    // Alt and a left drag moves the window, Alt and a right drag resizes it from the nearest
+    // corner; the window manager holds the pointer throughout.
+    const struct {
+        const char* how;
+        QString button;
+        QPoint from; // in the panel
+        QPoint by;
+    } drags[] = {
+        { "Alt and a left drag", QStringLiteral("1"), QPoint(170, 150), QPoint(220, 130) },
+        { "Alt and a right drag", QStringLiteral("3"), QPoint(300, 220), QPoint(90, 60) },
+    };
+    int saves = 0;
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.how);
+        const QRect before = work->geometry();
+        const QPoint start = work->mapToGlobal(d.from);
+        ASSERT_TRUE(xdotool({ QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()) }));
+        ASSERT_TRUE(xdotool({ QStringLiteral("keydown"), QStringLiteral("alt") }));
+        ASSERT_TRUE(xdotool({ QStringLiteral("mousedown"), d.button }));
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint at = start + d.by * step / 10;
+            ASSERT_TRUE(xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) }));
+            runFor(std::chrono::milliseconds(30));
+        }
+        ASSERT_TRUE(xdotool({ QStringLiteral("mouseup"), d.button }));
+        ASSERT_TRUE(xdotool({ QStringLiteral("keyup"), QStringLiteral("alt") }));
+        ++saves;
+        ASSERT_TRUE(runUntil([&] { return host.settingsWrites - writes >= saves; }, std::chrono::seconds(10)))
+            << "not saved";
+        runFor(std::chrono::milliseconds(800));
+        EXPECT_EQ(host.settingsWrites - writes, saves) << "saved more than once";
+        const FoldLayout stored = host.model->settings().layouts().value(QStringLiteral("Work"));
+        EXPECT_EQ(stored.frame, work->frame());
+        EXPECT_NE(work->geometry(), before);
+        if (d.button == QStringLiteral("3")) {
+            EXPECT_GT(work->width(), before.width() + 40);
+            EXPECT_EQ(work->geometry().topLeft(), before.topLeft()) << "resized from the bottom-right corner";
+        } else {
+            EXPECT_EQ(work->size(), before.size());
+        }
+    }
+    // The next start opens it where the user left it.
+    const Rect left = work->frame();
+    controller.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    start();
+    EXPECT_EQ(controller->panel(QStringLiteral("Work"))->frame(), left);
+}
+
+TEST_F(FoldPanelControllerX, APanelScrolledToItsEndKeepsItsArrowAndGripApart)
+{
+    QString files;
+    for (int i = 1; i <= 40; ++i)
+        files += QStringLiteral("Desktop/Brimcove/Archive/scan %1.pdf\n").arg(i, 2, 10, QLatin1Char('0'));
+    host.tree().build(files);
+    host.model->refresh();
+    start();
+    FoldPanel* archive = controller->panel(QStringLiteral("Archive"));
+    ASSERT_NE(archive, nullptr);
+    auto* area = archive->findChild<ItemArea*>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(runUntil([&] { return bar->isVisible() && bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    runFor(std::chrono::milliseconds(300));
+    const QRect barArea(bar->mapTo(archive, QPoint(0, 0)), bar->size());
+    EXPECT_LE(barArea.bottom(), archive->height() - ResizeGrip::footprint);
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(archive->grab().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/panel-scrolled-to-end.png")));
 }
 
 // Two monitors on one X screen, made before the application connects.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace FileOps
 {
@@ -42,6 +43,40 @@ QByteArray encodedPath(const QUrl& url)
 QUrl urlOfEncodedPath(const QByteArray& path)
 {
     return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
+QByteArray encodedName(const QUrl& url)
+{
+    const QByteArray path = encodedPath(url);
+    const qsizetype end = path.endsWith('/') ? path.size() - 1 : path.size();
+    const qsizetype slash = path.lastIndexOf('/', end - 1);
+    return path.mid(slash + 1, end - slash - 1);
+}
+
+int regularOnly(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int openRegularFile(const QUrl& url)
+{
+    const QByteArray path = encodedPath(url);
+    if (path.isEmpty())
+        return -1;
+    const int fd = regularOnly(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd < 0)
+        return -1;
+    // Reads of a regular file never wait; the flag only kept the open from doing so.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 std::optional<QString> decodedName(const char* name)
@@ -163,8 +198,10 @@ std::expected<void, BrimcoveError> moveExclusively(
 {
     if (!isLocal(source) || !isLocal(destination))
         return std::unexpected(BrimcoveError::fileSystem(QStringLiteral("It is no longer there.")));
+    // By their bytes: a name that is not UTF-8 would not survive the round trip through text.
     const QString to = localPath(destination);
-    const int result = rename(localPath(source), to);
+    const int result = rename(
+        Place(AT_FDCWD, encodedPath(source), localPath(source)), Place(AT_FDCWD, encodedPath(destination), to));
     if (result == 0)
         return {};
     return std::unexpected(moveError(result, QFileInfo(to).fileName()));

@@ -45,6 +45,16 @@ QByteArray encodedPath(const QUrl& url);
 // The file URL of a path given in the file system's encoding, whatever bytes its names hold.
 QUrl urlOfEncodedPath(const QByteArray& path);
 
+// The last name of the URL's path in the file system's encoding, bytes kept.
+QByteArray encodedName(const QUrl& url);
+
+// `fd` when it is open on a regular file; otherwise closes it and answers -1.
+int regularOnly(int fd);
+
+// The URL's file opened for reading when it is a regular file (following links), -1 otherwise:
+// a fifo or a device in its place is never waited on. The caller closes what it gets.
+int openRegularFile(const QUrl& url);
+
 // A name read from the file system, decoded; absent when it does not survive decoding
 // and re-encoding (such a name could not be rebuilt into its path).
 std::optional<QString> decodedName(const char* name);

@@ -61,6 +61,8 @@ Command itemAreaKey(const Press& press, const Context& context)
         return context.searching ? Command::clearSearch : Command::none;
     if (press.key == Qt::Key_Space)
         return Command::togglePreview;
+    if (press.key == Qt::Key_F2 && !commandHeld(press.modifiers))
+        return context.leadShown && context.canTrash ? Command::renameLead : Command::none;
     if (commandHeld(press.modifiers) || !isSearchable(press.text))
         return Command::none;
     return Command::type;

@@ -22,6 +22,7 @@ struct Context {
     bool hasTargets = false; // some selected item is on show
     bool canTrash = false; // the panel is a listed fold, not a portal
     bool searching = false; // the search text is not empty
+    bool leadShown = false; // the selection's lead item is on show
 };
 
 enum class Command {
@@ -31,6 +32,7 @@ enum class Command {
     selectAll,
     clearSearch,
     togglePreview,
+    renameLead, // F2, as file managers here have it: rename the lead item in place
     type, // append the typed character to the search
 };
 

@@ -10,14 +10,24 @@ bool ThumbnailPolicy::allowsFormat(const QByteArray& format)
     return std::ranges::any_of(allowed, [&](const char* name) { return lower == name; });
 }
 
-std::optional<QSize> ThumbnailPolicy::decodeSize(QSize header, int side)
+bool ThumbnailPolicy::decodesScaled(const QByteArray& format)
 {
-    if (header.isEmpty() || side <= 0)
+    const QByteArray lower = format.toLower();
+    return lower == "jpeg" || lower == "jpg";
+}
+
+std::optional<QSize> ThumbnailPolicy::decodeSize(QSize header, QSize bounds, const QByteArray& format)
+{
+    if (header.isEmpty() || bounds.isEmpty())
         return std::nullopt;
-    if (qint64(header.width()) * header.height() > maxPixels)
+    const qint64 pixels = qint64(header.width()) * header.height();
+    if (pixels > maxPixels)
         return std::nullopt;
-    if (header.width() <= side && header.height() <= side)
+    constexpr qint64 bytesPerPixel = 4;
+    if (!decodesScaled(format) && pixels * bytesPerPixel > qint64(allocationLimitMb) * 1024 * 1024)
+        return std::nullopt;
+    if (header.width() <= bounds.width() && header.height() <= bounds.height())
         return header;
-    QSize scaled = header.scaled(side, side, Qt::KeepAspectRatio);
+    QSize scaled = header.scaled(bounds, Qt::KeepAspectRatio);
     return scaled.expandedTo({ 1, 1 });
 }

@@ -15,6 +15,8 @@ Outcome afterKeyLoss(const Situation& situation)
         return situation.previewLeft ? Outcome::lowerFolds : Outcome::nothing;
     if (situation.previewLeft && situation.key == KeyWindow::none)
         return Outcome::keyPanelAgain;
+    if (situation.handOverPending && (situation.key == KeyWindow::foreign || situation.key == KeyWindow::none))
+        return Outcome::awaitHandOver;
     return Outcome::lowerFolds;
 }
 

@@ -26,16 +26,21 @@ struct Situation {
     bool previewShown = false;
     // The check comes from the preview closing or losing the keyboard, not from a panel.
     bool previewLeft = false;
+    // A panel was just asked to take the keyboard (the raise, a renamed fold's new panel) and
+    // does not have it yet: the window manager may still name the window it comes from.
+    bool handOverPending = false;
 };
 
 enum class Outcome {
     nothing,
     lowerFolds,
     keyPanelAgain, // the panel whose preview just closed
+    awaitHandOver, // look again once the panel asked to take the keyboard has it, or has failed to
 };
 
 // What follows once a panel (or its preview) lost the keyboard. Only the keyboard going nowhere
-// at all gives it back to the panel: a window of another program keeps it, and the folds go down.
+// at all gives it back to the panel: a window of another program keeps it, and the folds go down;
+// while the keyboard is on its way to a panel, nothing is decided yet.
 Outcome afterKeyLoss(const Situation& situation);
 
 // The fold whose panel takes the keyboard when the folds rise: the one last key while its panel

@@ -1,57 +1,54 @@
 #include "Panels/PreviewContent.h"
 
+#include "Base/FileDescriptor.h"
 #include "Base/FileOps.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMimeDatabase>
 
-#include <fcntl.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 // The start of a regular file; a fifo or device in its place is never opened for reading.
-std::optional<QByteArray> readStart(const QString& path, qint64 limit)
+std::optional<QByteArray> readStart(const QUrl& url, qint64 limit)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(FileOps::openRegularFile(url));
+    if (fd.get() < 0)
         return std::nullopt;
-    struct stat status {
-    };
-    QByteArray data;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        data.resize(limit);
-        qint64 filled = 0;
-        while (filled < limit) {
-            const ssize_t got = ::read(fd, data.data() + filled, std::size_t(limit - filled));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += got;
-        }
-        data.truncate(filled);
-        ::close(fd);
-        return data;
+    QByteArray data(limit, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < limit) {
+        const ssize_t got = ::read(fd.get(), data.data() + filled, std::size_t(limit - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += got;
     }
-    ::close(fd);
-    return std::nullopt;
+    data.truncate(filled);
+    return data;
 }
 } // namespace
 
 PreviewContent PreviewContent::of(const QUrl& url)
 {
     PreviewContent content;
-    content.path = FileOps::localPath(url);
     content.name = url.fileName();
-    if (content.path.isEmpty())
+    if (!FileOps::isLocal(url))
         return content;
-    const QFileInfo info(content.path);
-    content.modified = info.lastModified();
+    content.file = url;
+    // Looked at by its bytes, following links, as opening it would.
+    const QByteArray path = FileOps::encodedPath(url);
+    struct stat status {
+    };
+    const bool exists = ::stat(path.constData(), &status) == 0;
+    if (exists)
+        content.modified
+            = QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000);
     static const QMimeDatabase database;
-    if (info.isDir()) {
+    if (exists && S_ISDIR(status.st_mode)) {
         const QMimeType folder = database.mimeTypeForName(QStringLiteral("inode/directory"));
         content.folder = true;
         content.typeName = folder.comment();
@@ -60,19 +57,19 @@ PreviewContent PreviewContent::of(const QUrl& url)
         return content;
     }
     // By name only: sniffing the content would read whatever the name promises.
-    const QMimeType type = database.mimeTypeForFile(content.path, QMimeDatabase::MatchExtension);
+    const QMimeType type = database.mimeTypeForFile(content.name, QMimeDatabase::MatchExtension);
     content.typeName = type.comment();
     content.iconName = type.iconName();
     content.genericIconName = type.genericIconName();
-    if (!info.isFile())
+    if (!exists || !S_ISREG(status.st_mode))
         return content;
-    content.size = info.size();
+    content.size = status.st_size;
     if (type.name().startsWith(QLatin1String("image/")))
         content.kind = Kind::image;
     else if (type.inherits(QStringLiteral("application/pdf")))
         content.kind = Kind::pdf;
     else if (type.inherits(QStringLiteral("text/plain"))) {
-        if (const std::optional<QByteArray> start = readStart(content.path, textLimit)) {
+        if (const std::optional<QByteArray> start = readStart(url, textLimit)) {
             content.kind = Kind::text;
             content.text = QString::fromUtf8(*start);
         }

@@ -12,8 +12,8 @@ struct PreviewContent {
     static constexpr qint64 textLimit = 64 * 1024;
 
     Kind kind = Kind::card;
-    QString path;
-    QString name;
+    QUrl file; // the local file, its bytes kept; empty for any other URL
+    QString name; // as shown: bytes that are not UTF-8 become replacement characters
     bool folder = false;
     QString typeName; // the type's description
     QString iconName; // theme icon of the type, and its generic one

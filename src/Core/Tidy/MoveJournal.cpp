@@ -46,17 +46,8 @@ QString progressPath(const QString& journalPath)
 // in its place and without blocking on a fifo; only a regular file will do. -1 when that fails.
 int openOwnFile(const QString& path, int flags)
 {
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat status {
-    };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return FileOps::regularOnly(
+        ::open(QFile::encodeName(path).constData(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
 }
 
 bool isLinked(int fd)

@@ -13,6 +13,7 @@
 #include "UI/FoldView/ItemArea.h"
 #include "UI/FoldView/PanelColors.h"
 #include "UI/FoldView/RenameField.h"
+#include "UI/FoldView/ResizeGrip.h"
 #include "UI/FoldView/SearchBar.h"
 #include "UI/FoldView/Symbols.h"
 
@@ -58,6 +59,9 @@ FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state
     areaActions.selectionChanged = [this] { m_actions.selectionChanged(); };
     areaActions.keyPressed = [this](QKeyEvent* event) { return m_commands.keyPressed(*event, m_area->columns()); };
     m_area = new ItemArea(state, std::move(areaActions), this);
+    // The panel's resize grip lies over the area's bottom-right corner; the scroll bar's arrow
+    // must not lie under it.
+    m_area->keepCornerClear(ResizeGrip::footprint);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

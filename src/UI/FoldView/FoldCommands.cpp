@@ -90,7 +90,13 @@ bool FoldCommands::keyPressed(const BrowserKeys::Press& press)
 {
     const auto targets = selected();
     const auto listed = fold();
-    const BrowserKeys::Context context { !targets.isEmpty(), listed && !listed->portalID, !m_state.search().isEmpty() };
+    const auto lead = m_state.selection().lead;
+    const BrowserKeys::Context context {
+        .hasTargets = !targets.isEmpty(),
+        .canTrash = listed && !listed->portalID,
+        .searching = !m_state.search().isEmpty(),
+        .leadShown = lead && m_state.visible().contains(*lead),
+    };
     switch (BrowserKeys::itemAreaKey(press, context)) {
     case BrowserKeys::Command::none:
         return false;
@@ -108,6 +114,9 @@ bool FoldCommands::keyPressed(const BrowserKeys::Press& press)
         return true;
     case BrowserKeys::Command::togglePreview:
         m_hooks.togglePreview();
+        return true;
+    case BrowserKeys::Command::renameLead:
+        beginRename(*lead);
         return true;
     case BrowserKeys::Command::type:
         m_state.setSearch(m_state.search() + press.text);

@@ -275,7 +275,7 @@ void FoldView::placeOverlays()
     const int bannerHeight = m_banner->heightForWidth(width());
     const int shownHeight = bannerHeight > 0 ? bannerHeight : m_banner->sizeHint().height();
     m_banner->setGeometry(0, height() - shownHeight, width(), shownHeight);
-    m_grip->move(width() - m_grip->width() - 2, height() - m_grip->height() - 2);
+    m_grip->move(width() - m_grip->width() - ResizeGrip::inset, height() - m_grip->height() - ResizeGrip::inset);
     m_border->setGeometry(rect());
     m_banner->raise();
     m_grip->raise();

@@ -49,6 +49,13 @@ ItemArea::ItemArea(FoldBrowseState& state, ItemAreaActions actions, QWidget* par
     connect(&m_state, &FoldBrowseState::renamingChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
+void ItemArea::keepCornerClear(int height)
+{
+    auto* corner = new QWidget;
+    corner->setFixedSize(0, height);
+    addScrollBarWidget(corner, Qt::AlignBottom);
+}
+
 ItemArea::~ItemArea()
 {
     forgetShown();
@@ -186,11 +193,11 @@ void ItemArea::updateShown()
         Shown& shown = m_shown[url];
         shown.index = index;
         if (shown.icon.isNull())
-            shown.icon = FileIcons::forFile(url.toLocalFile()).pixmap(QSize(side(), side()), ratio);
+            shown.icon = FileIcons::forFile(url).pixmap(QSize(side(), side()), ratio);
         if (shown.cancel)
             continue;
         const quint64 generation = m_generation;
-        shown.cancel = m_thumbnails.request(url.toLocalFile(), pixels, [this, url, generation, ratio](QImage image) {
+        shown.cancel = m_thumbnails.request(url, pixels, [this, url, generation, ratio](QImage image) {
             if (generation != m_generation)
                 return;
             const auto found = m_shown.find(url);
@@ -242,8 +249,7 @@ void ItemArea::paintEvent(QPaintEvent*)
                 drawn.icon = shown->icon;
                 drawn.thumbnail = shown->thumbnail;
             } else {
-                drawn.icon
-                    = FileIcons::forFile(item.url.toLocalFile()).pixmap(QSize(side(), side()), devicePixelRatioF());
+                drawn.icon = FileIcons::forFile(item.url).pixmap(QSize(side(), side()), devicePixelRatioF());
             }
             ItemPainter::paint(painter, QRectF(box.x, box.y - top, box.width, box.height), drawn, look);
         }

@@ -61,6 +61,9 @@ public:
     void setPortal(bool portal);
     // The fold's display name, for the accessible name "Files in …".
     void setFoldName(const QString& name);
+    // Keeps the bottom `height` points beside the scroll bar free of it, for what the panel lays
+    // over its corner (the resize grip): the scroll bar then ends above it.
+    void keepCornerClear(int height);
 
     const QList<FoldItem>& items() const { return m_items; }
     bool isPortal() const { return m_portal; }

@@ -8,7 +8,7 @@
 ResizeGrip::ResizeGrip(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedSize(16, 16);
+    setFixedSize(side, side);
     setCursor(Qt::CrossCursor);
 }
 

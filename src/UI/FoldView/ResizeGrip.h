@@ -13,6 +13,12 @@ class ResizeGrip : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int side = 16;
+    // Between the grip and the panel's edges.
+    static constexpr int inset = 2;
+    // The corner the grip takes, inset included, which nothing else that takes clicks may cover.
+    static constexpr int footprint = side + 2 * inset;
+
     explicit ResizeGrip(QWidget* parent = nullptr);
 
     std::function<void()> onEnd = [] {};

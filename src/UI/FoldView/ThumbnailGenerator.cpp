@@ -1,17 +1,21 @@
 #include "UI/FoldView/ThumbnailGenerator.h"
+
+#include "Base/FileOps.h"
 #include "FoldView/ThumbnailPolicy.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QMetaObject>
 
 #include <algorithm>
 
-ThumbnailGenerator::ThumbnailGenerator(QObject* parent)
+#include <unistd.h>
+
+ThumbnailGenerator::ThumbnailGenerator(int threads, QObject* parent)
     : QObject(parent)
 {
     // Leave a core to the main thread so that scrolling stays smooth while pictures decode.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, std::max(threads, 1)));
 }
 
 ThumbnailGenerator::~ThumbnailGenerator()
@@ -20,14 +24,19 @@ ThumbnailGenerator::~ThumbnailGenerator()
     m_pool.waitForDone();
 }
 
-ThumbnailGenerator::Cancel ThumbnailGenerator::request(const QString& path, int side, std::function<void(QImage)> done)
+ThumbnailGenerator::Cancel ThumbnailGenerator::request(const QUrl& file, int side, std::function<void(QImage)> done)
 {
     ++m_requested;
+    return run([file, side] { return make(file, QSize(side, side)); }, std::move(done));
+}
+
+ThumbnailGenerator::Cancel ThumbnailGenerator::run(std::function<QImage()> make, std::function<void(QImage)> done)
+{
     auto cancel = std::make_shared<std::atomic_bool>(false);
-    m_pool.start([this, path, side, cancel, done = std::move(done)]() mutable {
+    m_pool.start([this, cancel, make = std::move(make), done = std::move(done)]() mutable {
         if (*cancel)
             return;
-        QImage image = make(path, side);
+        QImage image = make();
         QMetaObject::invokeMethod(
             this,
             [cancel, done = std::move(done), image = std::move(image)] {
@@ -39,30 +48,30 @@ ThumbnailGenerator::Cancel ThumbnailGenerator::request(const QString& path, int 
     return cancel;
 }
 
-QImage ThumbnailGenerator::make(const QString& path, int side)
+QImage ThumbnailGenerator::make(const QUrl& file, QSize bounds)
 {
-    // A pipe or a device could block the reader for ever.
-    if (!QFileInfo(path).isFile())
+    // A pipe or a device could block the reader for ever, and a pool thread with it.
+    const int fd = FileOps::openRegularFile(file);
+    if (fd < 0)
         return {};
-    // The limit is the reader's, for the whole process; it is set once.
-    static const bool limited = [] {
-        QImageReader::setAllocationLimit(ThumbnailPolicy::allocationLimitMb);
-        return true;
-    }();
-    Q_UNUSED(limited);
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    QFile opened;
+    if (!opened.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&opened);
     reader.setAutoTransform(true);
-    if (!ThumbnailPolicy::allowsFormat(reader.format()))
+    const QByteArray format = reader.format();
+    if (!ThumbnailPolicy::allowsFormat(format))
         return {};
-    const auto size = ThumbnailPolicy::decodeSize(reader.size(), side);
+    const auto size = ThumbnailPolicy::decodeSize(reader.size(), bounds, format);
     if (!size)
         return {};
     reader.setScaledSize(*size);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    if (image.width() > side || image.height() > side)
-        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > bounds.width() || image.height() > bounds.height())
+        image = image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }

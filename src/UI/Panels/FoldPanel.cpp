@@ -173,7 +173,7 @@ bool FoldPanel::beginDrag(const QList<QUrl>& urls)
         // The first icon on top, the others fanned out beneath it; from the fifth on they lie
         // under the fifth, so drawing it is enough.
         for (qsizetype i = std::min<qsizetype>(urls.size(), DragFan::lastStep + 1) - 1; i >= 0; --i) {
-            const QIcon icon = FileIcons::forFile(urls.at(i).toLocalFile());
+            const QIcon icon = FileIcons::forFile(urls.at(i));
             icon.paint(&painter, QRect(DragFan::offset(i), QSize(DragFan::iconSize, DragFan::iconSize)));
         }
     }

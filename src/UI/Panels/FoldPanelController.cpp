@@ -96,6 +96,7 @@ FoldPanelController::~FoldPanelController()
     }
     for (const QPointer<FoldPanel>& panel : std::as_const(m_closing))
         delete panel.data();
+    delete m_retiring.panel.data();
 }
 
 void FoldPanelController::sync()
@@ -128,6 +129,7 @@ void FoldPanelController::sync()
             Entry& entry = m_panels[id];
             entry.panel = made;
             entry.frameSet = made->frame();
+            startPlacing(id);
             Q_EMIT panelAdded(made);
             it = m_panels.find(id);
             if (it == m_panels.end() || !it->second.panel)
@@ -154,6 +156,8 @@ void FoldPanelController::apply(bool raised, bool visible, FoldPanel& panel)
         panel.setLevel(level);
     if (visible) {
         if (levelChanged || !panel.isVisible()) {
+            if (!panel.isVisible())
+                startPlacing(panel.foldID());
             panel.orderFront();
             panel.liftPreview();
         }
@@ -251,7 +255,8 @@ FoldPanel* FoldPanelController::makePanel(const Fold& fold)
     panel->setContent(view);
     applyLimits(*panel, collapsed);
 
-    connect(panel, &FoldPanel::moved, this, [this, weak] { panelMoved(weak); });
+    connect(panel, &FoldPanel::moved, this, [this, weak] { panelChanged(weak); });
+    connect(panel, &FoldPanel::resized, this, [this, weak] { panelChanged(weak); });
     connect(panel, &FoldPanel::userMoveStarted, this, [this, weak] { snapWhenReleased(weak); });
     connect(panel, &FoldPanel::resignedKey, this, [this, id] { commitRename(id); });
     connect(panel, &FoldPanel::frameAnimationFinished, this, [this, weak] {
@@ -274,6 +279,19 @@ void FoldPanelController::close(const QString& foldId)
     if (!panel)
         return;
     panel->disconnect(this);
+    // A panel that a rename replaces while it holds the keyboard stays on screen until its
+    // successor has the keyboard: gone first, it would leave the window manager to hand the
+    // keyboard to another program for a moment, which sends the folds back.
+    if (m_renamingFrom == foldId && panel->isKey()) {
+        finishRetiring();
+        m_retiring.panel = panel;
+        return;
+    }
+    finishClosing(panel);
+}
+
+void FoldPanelController::finishClosing(FoldPanel* panel)
+{
     panel->close();
     // The close may come from inside the panel's own call chain, or while a drag out of it runs
     // in a nested event loop: the object outlives both.
@@ -284,6 +302,27 @@ void FoldPanelController::close(const QString& foldId)
     } else {
         panel->deleteLater();
     }
+}
+
+void FoldPanelController::retireOnceKeyed(FoldPanel* successor)
+{
+    if (!m_retiring.panel)
+        return;
+    if (!successor) {
+        finishRetiring();
+        return;
+    }
+    m_retiring.keyed = connect(successor, &FoldPanel::becameKey, this, &FoldPanelController::finishRetiring);
+    // A window manager that never gives the successor the keyboard does not keep both up.
+    m_retiring.deadline = m_scheduler.schedule(retireDeadline, [this] { finishRetiring(); });
+}
+
+void FoldPanelController::finishRetiring()
+{
+    disconnect(m_retiring.keyed);
+    m_retiring.deadline.cancel();
+    if (const QPointer<FoldPanel> old = std::exchange(m_retiring.panel, nullptr))
+        finishClosing(old);
 }
 
 FoldPanel* FoldPanelController::panel(const QString& foldId) const
@@ -391,8 +430,10 @@ void FoldPanelController::setFrame(FoldPanel& panel, const Rect& frame, bool ani
 {
     const bool wasAdjusting = std::exchange(m_adjusting, true);
     const auto it = m_panels.find(panel.foldID());
-    if (it != m_panels.end() && it->second.panel == &panel)
+    if (it != m_panels.end() && it->second.panel == &panel) {
         it->second.frameSet = m_windows.fromNative(m_windows.toNative(frame));
+        startPlacing(it->first);
+    }
     // Loose limits while the frame changes, so that neither end of a collapse is clamped.
     panel.setMinimumSize(int(minimumWidth), int(headerHeight));
     panel.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -552,8 +593,19 @@ void FoldPanelController::commitRename(const QString& foldId)
     // The rename may close this very panel (a fold's identifier is its name): it is only
     // scheduled for deletion, so its state outlives the call.
     const QPointer<FoldPanel> p = panel(foldId);
-    if (p)
-        ::commitRename(m_model, foldId, p->state());
+    if (!p || !p->state().renaming())
+        return;
+    const bool hadKeyboard = p->isKey();
+    // The new panel opens where this one stands, even if it was never moved and so has no
+    // stored frame to carry.
+    const QString wasRenaming = std::exchange(m_renamingFrom, foldId);
+    const std::optional<QString> renamed = ::commitRename(m_model, foldId, p->state(), layoutAsItStands(*p, foldId));
+    m_renamingFrom = wasRenaming;
+    FoldPanel* successor = renamed ? panel(*renamed) : nullptr;
+    if (m_retiring.panel == p)
+        retireOnceKeyed(successor);
+    if (successor && hadKeyboard)
+        Q_EMIT replacedWithKeyboard(successor);
 }
 
 void FoldPanelController::commitRenames()
@@ -565,19 +617,38 @@ void FoldPanelController::commitRenames()
         commitRename(id);
 }
 
-void FoldPanelController::panelMoved(FoldPanel* p)
+void FoldPanelController::panelChanged(FoldPanel* p)
 {
     if (!p || m_adjusting || p->isAnimatingFrame())
         return;
     const auto it = m_panels.find(p->foldID());
     if (it == m_panels.end() || it->second.panel != p || it->second.snapping)
         return;
+    Entry& entry = it->second;
     // The window system reports the frames set here too, often after the change has ended.
-    if (it->second.frameSet && *it->second.frameSet == p->frame())
+    const Rect frame = p->frame();
+    if (entry.frameSet && *entry.frameSet == frame)
         return;
-    // A move while the button is up is the window manager's placing, not the user's.
-    if (m_windows.leftButtonDown())
-        snapWhenReleased(p);
+    // A window manager adjusts a frame it was just given (placing a window it maps, keeping it
+    // in the work area, following a screen change) while no button is down; a move or resize of
+    // its own (a modifier drag, a keyboard move) comes at any other time, or with a button held.
+    if (entry.placing && !m_windows.buttonDown()) {
+        entry.frameSet = frame;
+        return;
+    }
+    snapWhenReleased(p);
+}
+
+void FoldPanelController::startPlacing(const QString& foldId)
+{
+    const auto it = m_panels.find(foldId);
+    if (it == m_panels.end())
+        return;
+    it->second.placing = true;
+    it->second.placingEnd = m_scheduler.schedule(placingTime, [this, foldId] {
+        if (const auto found = m_panels.find(foldId); found != m_panels.end())
+            found->second.placing = false;
+    });
 }
 
 void FoldPanelController::snapWhenReleased(FoldPanel* p)
@@ -601,7 +672,7 @@ void FoldPanelController::pollButton(const QString& foldId)
         entry.snapping = false;
         return;
     }
-    const bool down = m_windows.leftButtonDown();
+    const bool down = m_windows.buttonDown();
     // Snapping from a place the toolkit has not heard of yet would throw the window back.
     const bool settling = !down && entry.settling < settlePolls && [&] {
         const std::optional<QRect> server = m_windows.placeOnServer(entry.panel->windowHandle());
@@ -613,7 +684,11 @@ void FoldPanelController::pollButton(const QString& foldId)
         return;
     }
     entry.snapping = false;
-    snap(entry.panel, false);
+    // A window manager's resize (a modifier and a right drag) changes the size; a move does not.
+    const Rect frame = entry.panel->frame();
+    const bool resized
+        = entry.frameSet && (entry.frameSet->width != frame.width || entry.frameSet->height != frame.height);
+    snap(entry.panel, resized);
 }
 
 void FoldPanelController::snap(FoldPanel* p, bool resizing)
@@ -643,6 +718,9 @@ void FoldPanelController::snap(FoldPanel* p, bool resizing)
     if (snapped != frame)
         setFrame(*p, snapped);
     save(p);
+    // Where the user left it (snapped) is known now: its late reports start nothing.
+    if (const auto it = m_panels.find(p->foldID()); it != m_panels.end() && it->second.panel == p)
+        it->second.frameSet = p->frame();
 }
 
 void FoldPanelController::save(FoldPanel* p)
@@ -652,16 +730,22 @@ void FoldPanelController::save(FoldPanel* p)
     const QString id = foldIdOf(p);
     if (id.isEmpty())
         return;
-    const Rect current = p->frame();
     const std::optional<FoldLayout> stored = storedLayout(id);
-    FoldLayout layout = stored.value_or(FoldLayout::make(current, false));
+    const FoldLayout layout = layoutAsItStands(*p, id);
+    if (stored && *stored == layout)
+        return;
+    store(id, layout);
+}
+
+FoldLayout FoldPanelController::layoutAsItStands(const FoldPanel& p, const QString& foldId) const
+{
+    const Rect current = p.frame();
+    FoldLayout layout = storedLayout(foldId).value_or(FoldLayout::make(current, false));
     const QString key = configuration();
     // A collapsed panel is stored at its expanded height.
     const Rect rect = layout.collapsed ? withHeight(current, frameFor(layout, key).value_or(current).height) : current;
     layout.record(rect, key);
-    if (stored && *stored == layout)
-        return;
-    store(id, layout);
+    return layout;
 }
 
 void FoldPanelController::screensChanged()
@@ -675,6 +759,8 @@ void FoldPanelController::screensChanged()
         const int count = index++;
         if (!p)
             continue;
+        // The window manager moves windows off a screen that went away by itself.
+        startPlacing(p->foldID());
         if (const std::optional<FoldLayout> stored = storedLayout(p->foldID()); stored && stored->displays) {
             const auto it = stored->displays->constFind(key);
             if (it != stored->displays->cend() && FoldLayout::isPlausible(*it))

@@ -56,6 +56,11 @@ public:
     static constexpr std::chrono::milliseconds snapPoll { 50 };
     // How long a snap waits after the release for the window's new place to be reported.
     static constexpr int settlePolls = 20;
+    // How long a panel replaced by a rename waits for its successor to take the keyboard.
+    static constexpr std::chrono::milliseconds retireDeadline { 1000 };
+    // How long after this controller sets a frame or shows a panel the window manager's changes
+    // to it count as its placing.
+    static constexpr std::chrono::milliseconds placingTime { 1000 };
 
     FoldPanelController(AppModel& model, WindowSystem windows, Scheduler scheduler, FoldPanelServices services,
         QObject* parent = nullptr);
@@ -98,12 +103,20 @@ Q_SIGNALS:
     void raisedNow();
     // The panel gave up the preview, or the preview it steered lost the keyboard.
     void previewLeft(FoldPanel* panel);
+    // A fold renamed from its panel, which held the keyboard, now shows in `replacement` (a
+    // fold's identifier is its name, so the rename replaced the panel).
+    void replacedWithKeyboard(FoldPanel* replacement);
 
 private:
     struct Entry {
         QPointer<FoldPanel> panel;
-        // The last frame this controller gave the panel: a move reported to it is ours.
+        // The last frame this controller gave the panel (or took as the window manager's answer
+        // to one it gave, or snapped to): a move or size change reported to it is ours.
         std::optional<Rect> frameSet;
+        // Just after this controller set a frame or showed the panel: a change the window manager
+        // reports now, with no button down, is its placing of that frame, not the user's.
+        bool placing = false;
+        TaskHandle placingEnd;
         TaskHandle snapTask;
         bool snapping = false;
         // Polls since the release spent waiting for the toolkit to hear where the window went.
@@ -113,16 +126,27 @@ private:
     FoldPanel* makePanel(const Fold& fold);
     void apply(bool raised, bool visible, FoldPanel& panel);
     void close(const QString& foldId);
+    void finishClosing(FoldPanel* panel);
+    // The panel a rename replaced, kept on screen while it held the keyboard, closes once
+    // `successor` has the keyboard (at once without one).
+    void retireOnceKeyed(FoldPanel* successor);
+    void finishRetiring();
     // The panels in fold order, each watched: an operation may close some while it runs.
     QList<QPointer<FoldPanel>> guardedPanels() const;
     void setFrame(FoldPanel& panel, const Rect& frame, bool animate = false);
     void applyLimits(FoldPanel& panel, bool collapsed);
     void moveOnScreenIfNeeded(FoldPanel& panel, int index);
-    void panelMoved(FoldPanel* panel);
+    // The window system reported a move or size change of the panel.
+    void panelChanged(FoldPanel* panel);
+    // The window manager's changes to the panel's frame are its placing for a while now.
+    void startPlacing(const QString& foldId);
     void snapWhenReleased(FoldPanel* panel);
     void pollButton(const QString& foldId);
     void screensChanged();
     std::optional<FoldLayout> storedLayout(const QString& foldId) const;
+    // The panel's stored layout (or a new one) with the frame it has now recorded for the current
+    // display configuration, at its expanded height.
+    FoldLayout layoutAsItStands(const FoldPanel& panel, const QString& foldId) const;
     bool isCollapsed(const QString& foldId) const;
     void store(const QString& foldId, const FoldLayout& layout);
     QList<Rect> visibleFrames() const;
@@ -137,6 +161,15 @@ private:
     std::unordered_map<QString, Entry> m_panels;
     // Panels closed while a drag out of them ran: destroyed once it ends.
     QList<QPointer<FoldPanel>> m_closing;
+    // The fold whose rename is being committed, and the panel it replaces while that holds the
+    // keyboard.
+    QString m_renamingFrom;
+    struct Retiring {
+        QPointer<FoldPanel> panel;
+        QMetaObject::Connection keyed;
+        TaskHandle deadline;
+    };
+    Retiring m_retiring;
     bool m_adjusting = false;
     bool m_wasRaised = false;
 };

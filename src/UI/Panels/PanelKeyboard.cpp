@@ -23,12 +23,13 @@ PanelKeyboard::Preview PanelKeyboard::Preview::shared()
     };
 }
 
-PanelKeyboard::PanelKeyboard(
-    AppModel& model, FoldPanelController& controller, WindowSystem windows, Preview preview, QObject* parent)
+PanelKeyboard::PanelKeyboard(AppModel& model, FoldPanelController& controller, WindowSystem windows,
+    Scheduler scheduler, Preview preview, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_controller(&controller)
     , m_windows(std::move(windows))
+    , m_scheduler(std::move(scheduler))
     , m_preview(std::move(preview))
 {
     for (FoldPanel* panel : controller.panelsInFoldOrder())
@@ -37,6 +38,9 @@ PanelKeyboard::PanelKeyboard(
     connect(&controller, &FoldPanelController::raisedNow, this, &PanelKeyboard::takeKeyboard);
     connect(&controller, &FoldPanelController::previewLeft, this,
         [this](FoldPanel* panel) { checkFocusSoon(panel, true); });
+    // A renamed fold's new panel takes over the keyboard its old one held.
+    connect(&controller, &FoldPanelController::replacedWithKeyboard, this,
+        [this](FoldPanel* replacement) { handOver(replacement); });
 }
 
 void PanelKeyboard::watch(FoldPanel* panel)
@@ -57,8 +61,20 @@ void PanelKeyboard::takeKeyboard()
         m_lastKeyID, foldIds, [this](const QString& id) { return m_controller->panel(id) != nullptr; });
     if (!candidate)
         return;
-    m_controller->panel(*candidate)->makeKey(InputTime::current());
-    m_model.setFocusRequest(*candidate);
+    handOver(m_controller->panel(*candidate), InputTime::current());
+}
+
+void PanelKeyboard::handOver(FoldPanel* panel, uint32_t time)
+{
+    if (!panel || !m_controller)
+        return;
+    const QString id = m_controller->foldIdOf(panel);
+    if (id.isEmpty())
+        return;
+    m_handingTo = panel;
+    m_handOverDeadline = m_scheduler.schedule(handOverDeadline, [this] { endHandOver(); });
+    panel->makeKey(time);
+    m_model.setFocusRequest(id);
 }
 
 void PanelKeyboard::becameKey(FoldPanel* panel)
@@ -67,6 +83,16 @@ void PanelKeyboard::becameKey(FoldPanel* panel)
         return;
     if (const QString id = m_controller->foldIdOf(panel); !id.isEmpty())
         m_lastKeyID = id;
+    if (panel == m_handingTo)
+        endHandOver();
+}
+
+void PanelKeyboard::endHandOver()
+{
+    m_handingTo.clear();
+    m_handOverDeadline.cancel();
+    if (const auto waiting = std::exchange(m_waiting, std::nullopt); waiting && waiting->panel)
+        checkFocusSoon(waiting->panel, waiting->previewLeft);
 }
 
 void PanelKeyboard::checkFocusSoon(FoldPanel* panel, bool previewLeft)
@@ -89,9 +115,13 @@ void PanelKeyboard::checkFocus(FoldPanel* panel, bool previewLeft)
         .key = keyWindow(),
         .previewShown = previewShown(),
         .previewLeft = previewLeft,
+        .handOverPending = handOverPending(),
     };
     switch (KeyboardHandOver::afterKeyLoss(situation)) {
     case Outcome::nothing:
+        break;
+    case Outcome::awaitHandOver:
+        m_waiting = WaitingCheck { panel, previewLeft };
         break;
     case Outcome::lowerFolds:
         m_model.lowerFolds();
@@ -106,18 +136,28 @@ KeyWindow PanelKeyboard::keyWindow() const
 {
     // A window just hidden stays the toolkit's focus window until the window manager has moved
     // the keyboard on.
-    if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible()) {
-        if (m_controller) {
-            for (const FoldPanel* panel : m_controller->panelsInFoldOrder())
-                if (panel->windowHandle() == focus)
-                    return KeyWindow::foldPanel;
-        }
-        return m_preview.isPreview(focus) ? KeyWindow::preview : KeyWindow::otherOwn;
-    }
+    if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
+        return kindOf(focus);
     // The toolkit tells no window of another program from none at all; the window manager does.
-    // One of ours that the toolkit does not see as focused is the one just hidden.
     const ActiveWindow active = m_windows.activeWindow ? m_windows.activeWindow() : ActiveWindow::none;
-    return active == ActiveWindow::foreign ? KeyWindow::foreign : KeyWindow::none;
+    if (active == ActiveWindow::foreign)
+        return KeyWindow::foreign;
+    // The toolkit drops a window's focus while a keyboard grab lasts (a hot key held down), and
+    // the window manager still gives it the keyboard: its word holds for a window on screen. One
+    // hidden is the one just closed.
+    const QWindow* own
+        = active == ActiveWindow::ours && m_windows.activeOwnWindow ? m_windows.activeOwnWindow() : nullptr;
+    return own && own->isVisible() ? kindOf(own) : KeyWindow::none;
+}
+
+KeyWindow PanelKeyboard::kindOf(const QWindow* window) const
+{
+    if (m_controller) {
+        for (const FoldPanel* panel : m_controller->panelsInFoldOrder())
+            if (panel->windowHandle() == window)
+                return KeyWindow::foldPanel;
+    }
+    return m_preview.isPreview(window) ? KeyWindow::preview : KeyWindow::otherOwn;
 }
 
 bool PanelKeyboard::previewShown() const

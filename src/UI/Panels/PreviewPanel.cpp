@@ -1,11 +1,12 @@
 #include "UI/Panels/PreviewPanel.h"
 
+#include "Base/FileDescriptor.h"
+#include "Base/FileOps.h"
 #include "Panels/PreviewContent.h"
 #include "Services/X11WindowSystem.h"
 #include "UI/FileIcons.h"
 
 #include <QCloseEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -37,10 +38,16 @@ PreviewKey previewKey(int key)
     }
 }
 
-QImage firstPdfPage(const QString& path, QSize bounds)
+// Off the main thread: a page may hold pictures that take long to draw.
+QImage firstPdfPage(const QUrl& file, QSize bounds)
 {
+    const FileDescriptor fd(FileOps::openRegularFile(file));
+    if (fd.get() < 0)
+        return {};
+    // Through the open file: its own path may hold bytes that are not UTF-8.
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    if (document.load(QStringLiteral("/proc/self/fd/%1").arg(fd.get())) != QPdfDocument::Error::None
+        || document.pageCount() < 1)
         return {};
     const QSizeF points = document.pagePointSize(0);
     if (points.isEmpty())
@@ -215,6 +222,10 @@ void PreviewPanel::observeResignKey(const void* owner, std::function<void()> han
 
 void PreviewPanel::showCurrent()
 {
+    // What was still being drawn for the item shown before is dropped.
+    if (m_drawing)
+        *m_drawing = true;
+    m_drawing.reset();
     const std::optional<QUrl> item = currentItem();
     if (!item) {
         m_picture->clear();
@@ -224,29 +235,29 @@ void PreviewPanel::showCurrent()
     }
     const PreviewContent content = PreviewContent::of(*item);
     setWindowTitle(content.name);
-    const QSize bounds = pictureSize.boundedTo(size().isEmpty() ? pictureSize : size());
-    QImage picture;
-    if (content.kind == PreviewContent::Kind::image) {
-        // The reader keeps its allocation limit; a picture is decoded only at the size shown.
-        QImageReader reader(content.path);
-        reader.setDecideFormatFromContent(true);
-        if (const QSize full = reader.size(); full.isValid())
-            reader.setScaledSize(full.scaled(bounds, Qt::KeepAspectRatio).boundedTo(full));
-        picture = reader.read();
-    } else if (content.kind == PreviewContent::Kind::pdf) {
-        picture = firstPdfPage(content.path, bounds);
-    }
-    if (!picture.isNull()) {
-        m_picture->setPixmap(QPixmap::fromImage(picture));
-        m_pages->setCurrentWidget(m_picture);
-        return;
-    }
     if (content.kind == PreviewContent::Kind::text) {
         m_text->setPlainText(content.text);
         m_pages->setCurrentWidget(m_text);
         return;
     }
+    // The icon and the name while the picture is drawn, and for good when it cannot be.
     showCard(content);
+    if (content.kind != PreviewContent::Kind::image && content.kind != PreviewContent::Kind::pdf)
+        return;
+    const QSize bounds = pictureSize.boundedTo(size().isEmpty() ? pictureSize : size());
+    const bool pdf = content.kind == PreviewContent::Kind::pdf;
+    m_drawing = m_pictures.run(
+        [file = content.file, bounds, pdf] {
+            // Pictures keep the thumbnails' pixel cap and memory limit, decoded at the size shown.
+            return pdf ? firstPdfPage(file, bounds) : ThumbnailGenerator::make(file, bounds);
+        },
+        [this](QImage picture) {
+            m_drawing.reset();
+            if (picture.isNull())
+                return;
+            m_picture->setPixmap(QPixmap::fromImage(picture));
+            m_pages->setCurrentWidget(m_picture);
+        });
 }
 
 void PreviewPanel::showCard(const PreviewContent& content)

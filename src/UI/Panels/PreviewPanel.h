@@ -3,6 +3,7 @@
 #include "Panels/PreviewPort.h"
 #include "Panels/WindowLevel.h"
 #include "Platform/WindowSystem.h"
+#include "UI/FoldView/ThumbnailGenerator.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,8 @@ class QStackedWidget;
 // The application's one preview window: it shows the items of the fold panel that steers it
 // (images, plain text, first pages of PDF files, otherwise a card with the item's icon, name,
 // kind, size and date), hands keys to that panel first, and stands at a level the panel sets.
-// It reads files only to draw them and never runs or opens them with another program.
+// Pictures and pages are drawn off the main thread, the card showing meanwhile. It reads files
+// only to draw them, by their bytes, and never runs or opens them with another program.
 class PreviewPanel : public QWidget
 {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
 
     // What is shown now: the item's URL, absent when there is none.
     std::optional<QUrl> currentItem() const;
+    // What draws the pictures and pages.
+    ThumbnailGenerator& pictures() { return m_pictures; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,4 +72,7 @@ private:
     QPlainTextEdit* m_text;
     QLabel* m_cardIcon;
     QLabel* m_cardFacts;
+    // Draws pictures and first pages off the main thread; the drawing under way, if any.
+    ThumbnailGenerator m_pictures { 1 };
+    ThumbnailGenerator::Cancel m_drawing;
 };

@@ -19,10 +19,10 @@ struct Row {
     Command expected;
 };
 
-constexpr Context targets { true, true, false };
-constexpr Context nothing { false, true, false };
-constexpr Context portal { true, false, false };
-constexpr Context searching { true, true, true };
+constexpr Context targets { true, true, false, true };
+constexpr Context nothing { false, true, false, false };
+constexpr Context portal { true, false, false, true };
+constexpr Context searching { true, true, true, true };
 
 } // namespace
 
@@ -48,6 +48,10 @@ TEST(BrowserKeys, ItemAreaKeyTableInRuleOrder)
         { "Alt types", press(Qt::Key_E, Qt::AltModifier, "é"), targets, Command::type },
         { "Ctrl does not type", press(Qt::Key_B, Qt::ControlModifier, "b"), targets, Command::none },
         { "Meta does not type", press(Qt::Key_B, Qt::MetaModifier, "b"), targets, Command::none },
+        { "F2 renames the lead item", press(Qt::Key_F2), targets, Command::renameLead },
+        { "F2 with no lead on show passes on", press(Qt::Key_F2), nothing, Command::none },
+        { "no rename in a portal", press(Qt::Key_F2), portal, Command::none },
+        { "Ctrl+F2 is not the rename", press(Qt::Key_F2, Qt::ControlModifier), targets, Command::none },
         { "an arrow types nothing", press(Qt::Key_Left), targets, Command::none },
         { "a function key types nothing", press(Qt::Key_F5), targets, Command::none },
     };

@@ -13,25 +13,32 @@ TEST(ThumbnailPolicyTest, OnlyCommonPictureFormatsAreDecoded)
         EXPECT_FALSE(ThumbnailPolicy::allowsFormat(format)) << format;
 }
 
-TEST(ThumbnailPolicyTest, PicturesShrinkToTheSideAndNeverGrow)
+TEST(ThumbnailPolicyTest, PicturesShrinkToTheBoundsAndNeverGrowNorTakeTooMuchMemory)
 {
     const struct {
         QSize header;
-        int side;
+        QSize bounds;
+        const char* format;
         std::optional<QSize> decoded;
     } cases[] = {
-        { { 4000, 3000 }, 96, QSize(96, 72) },
-        { { 3000, 4000 }, 128, QSize(96, 128) },
-        { { 40, 30 }, 96, QSize(40, 30) },
-        { { 10000, 1 }, 64, QSize(64, 1) },
-        { { 100'000, 100'000 }, 96, std::nullopt },
-        { { 0, 0 }, 96, std::nullopt },
-        { { -1, -1 }, 96, std::nullopt },
-        { { 50, 50 }, 0, std::nullopt },
+        { { 4000, 3000 }, { 96, 96 }, "png", QSize(96, 72) },
+        { { 3000, 4000 }, { 128, 128 }, "png", QSize(96, 128) },
+        { { 40, 30 }, { 96, 96 }, "png", QSize(40, 30) },
+        { { 10000, 1 }, { 64, 64 }, "png", QSize(64, 1) },
+        { { 4000, 3000 }, { 960, 720 }, "png", QSize(960, 720) }, // the preview's bounds
+        { { 100'000, 100'000 }, { 96, 96 }, "jpeg", std::nullopt }, // more pixels than the cap
+        { { 30'000, 30'000 }, { 960, 720 }, "png", std::nullopt },
+        // Within the cap, but decoded whole it would take more than the allocation limit.
+        { { 8200, 8200 }, { 96, 96 }, "png", std::nullopt },
+        { { 8200, 8200 }, { 96, 96 }, "jpeg", QSize(96, 96) }, // decoded at the small size
+        { { 8000, 8000 }, { 96, 96 }, "png", QSize(96, 96) }, // 244 MB
+        { { 0, 0 }, { 96, 96 }, "png", std::nullopt },
+        { { -1, -1 }, { 96, 96 }, "png", std::nullopt },
+        { { 50, 50 }, { 0, 0 }, "png", std::nullopt },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ThumbnailPolicy::decodeSize(c.header, c.side), c.decoded)
-            << c.header.width() << "x" << c.header.height();
+        EXPECT_EQ(ThumbnailPolicy::decodeSize(c.header, c.bounds, c.format), c.decoded)
+            << c.header.width() << "x" << c.header.height() << " " << c.format;
 }
 
 } // namespace

@@ -29,6 +29,14 @@ TEST(KeyboardHandOver, WhatFollowsALossOfTheKeyboard)
             Outcome::lowerFolds },
         { "preview closed while an alert of ours is active", { true, KeyWindow::otherOwn, false, true },
             Outcome::lowerFolds },
+        { "another program still named while a panel takes the keyboard",
+            { true, KeyWindow::foreign, false, false, true }, Outcome::awaitHandOver },
+        { "no window yet while a panel takes the keyboard", { true, KeyWindow::none, false, false, true },
+            Outcome::awaitHandOver },
+        { "an alert of ours took it during a hand-over", { true, KeyWindow::otherOwn, false, false, true },
+            Outcome::lowerFolds },
+        { "the panel taking it already has it", { true, KeyWindow::foldPanel, false, false, true }, Outcome::nothing },
+        { "lowered folds during a hand-over", { false, KeyWindow::foreign, false, false, true }, Outcome::nothing },
     };
     for (const auto& c : cases)
         EXPECT_EQ(afterKeyLoss(c.situation), c.expected) << c.what;

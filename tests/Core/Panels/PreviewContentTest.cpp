@@ -56,6 +56,6 @@ TEST(PreviewContent, AFifoOrAnotherSchemeIsACardWithoutBlocking)
 
     const PreviewContent remote = PreviewContent::of(QUrl(QStringLiteral("https://example.com/a.txt")));
     EXPECT_EQ(remote.kind, PreviewContent::Kind::card);
-    EXPECT_TRUE(remote.path.isEmpty());
+    EXPECT_TRUE(remote.file.isEmpty());
     EXPECT_EQ(remote.name, QStringLiteral("a.txt"));
 }

@@ -6,6 +6,7 @@
 #include "UI/FoldView/FoldMenuButton.h"
 #include "UI/FoldView/ItemArea.h"
 #include "UI/FoldView/RenameField.h"
+#include "UI/FoldView/ResizeGrip.h"
 #include "UI/FoldView/SearchBar.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -193,7 +195,10 @@ TEST_F(FoldBrowserTest, TheActionsButtonAndItsMenuFollowTheSelection)
 
 TEST_F(FoldBrowserTest, ARenameThroughTheFieldRenamesTheFileAndSelectsIt)
 {
-    browser->commands().beginRename(item("b.txt"));
+    // F2 in the item area renames the lead item.
+    focusArea();
+    select({ "b.txt" });
+    QTest::keyClick(area(), Qt::Key_F2);
     QApplication::processEvents();
     RenameField* field = browser->renameField();
     ASSERT_NE(field, nullptr);
@@ -223,6 +228,33 @@ TEST_F(FoldBrowserTest, ARenameToATakenNameLeavesBothFilesAndShowsTheModelsMessa
     EXPECT_TRUE(QFileInfo::exists(item("c.txt").toLocalFile()));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].first, QStringLiteral("“b.txt” Was Not Renamed"));
+}
+
+TEST_F(FoldBrowserTest, TheScrollBarsArrowsAndTheResizeGripEachTakeTheirOwnClicks)
+{
+    // Large icons in a short panel: more items than it shows.
+    setLayout(QStringLiteral("Work"), [](FoldLayout& layout) { layout.iconSize = FoldIconSize::large; });
+    view->sync();
+    QApplication::processEvents();
+    QScrollBar* bar = area()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QWidget* grip = view->findChild<ResizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    const QRect barArea(bar->mapTo(view.get(), QPoint(0, 0)), bar->size());
+    const QRect gripArea(grip->mapTo(view.get(), QPoint(0, 0)), grip->size());
+    EXPECT_FALSE(barArea.intersects(gripArea)) << "the grip lies over the scroll bar";
+    EXPECT_LE(barArea.bottom(), view->height() - ResizeGrip::footprint);
+
+    // A click on the down arrow (the scroll bar's last points) scrolls and resizes nothing.
+    const QSize size = view->size();
+    const QPoint arrow = barArea.bottomLeft() + QPoint(barArea.width() / 2, -3);
+    ASSERT_EQ(view->childAt(arrow), bar);
+    QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, arrow);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(view->size(), size);
+    // The grip, below it, still takes its own.
+    const QPoint corner = gripArea.center();
+    ASSERT_EQ(view->childAt(corner), grip);
 }
 
 TEST_F(FoldBrowserTest, Screens)

@@ -1,4 +1,5 @@
 #include "UI/FoldView/ThumbnailGenerator.h"
+#include "Support/TestFiles.h"
 #include "UI/FileIcons.h"
 
 #include <QBuffer>
@@ -7,59 +8,33 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray chunk(const char* type, const QByteArray& data)
-{
-    QByteArray body = QByteArray(type) + data;
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), out.data());
-    out += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(body), crc.data());
-    return out + crc;
-}
-
-// A well-formed PNG header announcing a picture of width x height, with no pixels behind it.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    QByteArray ihdr(13, '\0');
-    qToBigEndian<quint32>(width, ihdr.data());
-    qToBigEndian<quint32>(height, ihdr.data() + 4);
-    ihdr[8] = 8; // bits per channel
-    ihdr[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", {});
-}
 
 class ThumbnailGeneratorTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
 
-    QString write(const QString& name, const QByteArray& bytes)
+    QUrl write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-        return path;
+        return QUrl::fromLocalFile(path);
     }
+    QUrl file(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
 };
 
 TEST_F(ThumbnailGeneratorTest, ALargePictureArrivesNoLargerThanTheSide)
@@ -67,10 +42,10 @@ TEST_F(ThumbnailGeneratorTest, ALargePictureArrivesNoLargerThanTheSide)
     // Grey and lightly compressed: the test pays for the size, not for the encoder.
     QImage big(4000, 3000, QImage::Format_Grayscale8);
     big.fill(Qt::darkGray);
-    const QString path = dir.filePath("big.png");
-    ASSERT_TRUE(big.save(path, "PNG", 90));
+    ASSERT_TRUE(big.save(dir.filePath("big.png"), "PNG", 90));
+    const QUrl path = file("big.png");
 
-    const QImage thumbnail = ThumbnailGenerator::make(path, 96);
+    const QImage thumbnail = ThumbnailGenerator::make(path, QSize(96, 96));
     EXPECT_EQ(thumbnail.size(), QSize(96, 72));
 
     ThumbnailGenerator generator;
@@ -90,27 +65,46 @@ TEST_F(ThumbnailGeneratorTest, UnreadableOrOversizedFilesGiveNoThumbnail)
         buffer.open(QIODevice::WriteOnly);
         small.save(&buffer, "PNG");
     }
-    const QString paths[] = {
+    const QUrl paths[] = {
         write("huge.png", pngHeader(100'000, 100'000)),
         write("corrupt.png", png.left(png.size() / 2) + QByteArray(64, '\x7f')),
         write("garbage.jpg", QByteArray(4096, '\x42')),
         write("notes.txt", "just text\n"),
         write("drawing.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>"),
-        dir.filePath("missing.png"),
-        dir.path(),
+        file("missing.png"),
+        QUrl::fromLocalFile(dir.path()),
     };
-    for (const QString& path : paths)
-        EXPECT_TRUE(ThumbnailGenerator::make(path, 96).isNull()) << path.toStdString();
-    // The same picture, whole, is read.
-    EXPECT_EQ(ThumbnailGenerator::make(write("whole.png", png), 96).size(), QSize(20, 10));
+    for (const QUrl& path : paths)
+        EXPECT_TRUE(ThumbnailGenerator::make(path, QSize(96, 96)).isNull()) << path.toString().toStdString();
+    // The same picture, whole, is read; also under a name that is not UTF-8, by its bytes.
+    EXPECT_EQ(ThumbnailGenerator::make(write("whole.png", png), QSize(96, 96)).size(), QSize(20, 10));
+    const ByteNamedFile latin1(dir.path(), "caf\xe9.png", png);
+    ASSERT_TRUE(latin1.written());
+    EXPECT_EQ(ThumbnailGenerator::make(latin1.url(), QSize(96, 96)).size(), QSize(20, 10));
+}
+
+TEST_F(ThumbnailGeneratorTest, AFifoUnderAPicturesNameNeverHoldsAThread)
+{
+    const QByteArray fifo = QFile::encodeName(dir.filePath("stream.png"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    // A writer that never writes: a reader of the fifo would wait for ever.
+    const int writer = ::open(fifo.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    auto made
+        = std::async(std::launch::async, [&] { return ThumbnailGenerator::make(file("stream.png"), QSize(96, 96)); });
+    const bool ended = made.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // Gone, the writer lets a waiting reader end, so that the test ends either way.
+    ::close(writer);
+    ASSERT_TRUE(ended) << "the fifo was read";
+    EXPECT_TRUE(made.get().isNull());
 }
 
 TEST_F(ThumbnailGeneratorTest, ACancelledRequestNeverAnswers)
 {
     QImage picture(50, 50, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    const QString path = dir.filePath("p.png");
-    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(picture.save(dir.filePath("p.png")));
+    const QUrl path = file("p.png");
 
     ThumbnailGenerator generator;
     int answers = 0;
@@ -128,7 +122,7 @@ TEST_F(ThumbnailGeneratorTest, ACancelledRequestNeverAnswers)
 TEST(FileIconsTest, EveryFileHasAnIconWithoutATheme)
 {
     for (const char* path : { "/nowhere/a.txt", "/nowhere/b.unknown-type", "/nowhere/noext", "/" })
-        EXPECT_FALSE(FileIcons::forFile(QString::fromLatin1(path)).pixmap(32).isNull()) << path;
+        EXPECT_FALSE(FileIcons::forFile(QUrl::fromLocalFile(QString::fromLatin1(path))).pixmap(32).isNull()) << path;
 }
 
 } // namespace

@@ -96,13 +96,13 @@ protected:
     // while the button is down, and the button goes up.
     void dragTo(FoldPanel& p, const Rect& frame)
     {
-        ws.record->leftButtonDown = true;
+        ws.record->buttonDown = true;
         p.startUserMove();
         p.setFrame(frame);
         Q_EMIT p.moved();
         clock.advance(120ms);
         Q_EMIT p.moved();
-        ws.record->leftButtonDown = false;
+        ws.record->buttonDown = false;
         clock.advance(60ms);
     }
     // Every call the fake window system recorded so far.
@@ -204,6 +204,15 @@ TEST_F(FoldPanelControllerTest, LevelsFollowThePresentationAndRaisingHandsOverOn
         EXPECT_TRUE(p->isVisible());
         EXPECT_EQ(p->level(), FoldPanel::desktopLevel);
     }
+
+    // The preview a panel steers rises with it, just above it, and gets its level back when the
+    // panel lets go of it.
+    panel(alphaId).setControlsPreview(true);
+    ASSERT_EQ(preview.state->level, WindowLevel::normal);
+    model->raiseFolds();
+    EXPECT_EQ(preview.state->level, WindowLevel::floating + 1);
+    panel(alphaId).setControlsPreview(false);
+    EXPECT_EQ(preview.state->level, WindowLevel::normal);
 }
 
 TEST_F(FoldPanelControllerTest, NewPanelsCascadeAndTheNinthLandsWhereTheFirstDid)
@@ -333,8 +342,8 @@ TEST_F(FoldPanelControllerTest, FramesTheControllerSetsStartNoSnapAndAreNotSaved
     start();
     FoldPanel& a = panel(alphaId);
     controller->save(&a);
+    clock.advance(FoldPanelController::placingTime);
     const int writes = settingsWrites;
-    const int tasks = clock.pending();
 
     // Collapse, animated: the moves come during and after the animation.
     controller->toggleCollapse(alphaId);
@@ -345,16 +354,61 @@ TEST_F(FoldPanelControllerTest, FramesTheControllerSetsStartNoSnapAndAreNotSaved
     EXPECT_EQ(a.frame().height, 40);
     EXPECT_EQ(a.maximumSize().height(), 40);
     Q_EMIT a.moved();
-    clock.advance(1s);
     EXPECT_EQ(settingsWrites - writes, 1); // the collapse itself
-    EXPECT_EQ(clock.pending(), tasks);
 
-    // A move reported while the button is up was not the user's.
+    // Right after, with no button down, the window manager places the frame it was given
+    // elsewhere (a work area, a screen's edge): its answer, not the user's.
     a.setFrame(Rect { 500, 500, 340, 40 });
     Q_EMIT a.moved();
-    EXPECT_EQ(clock.pending(), tasks);
     clock.advance(1s);
     EXPECT_EQ(settingsWrites - writes, 1);
+    EXPECT_EQ(a.frame(), (Rect { 500, 500, 340, 40 })) << "snapped";
+}
+
+TEST_F(FoldPanelControllerTest, TheWindowManagersOwnMovesAndResizesAreTheUsersAndSaved)
+{
+    start();
+    FoldPanel& a = panel(alphaId);
+    clock.advance(FoldPanelController::placingTime);
+    const int writes = settingsWrites;
+    const struct {
+        const char* how;
+        Rect to;
+        bool buttonHeld;
+        bool resized;
+    } cases[] = {
+        // A modifier and a left drag: the toolkit may hear of it only after the release.
+        { "a move heard after the release", { 303, 297, 340, 260 }, false, false },
+        // A modifier and a right drag.
+        { "a resize while the button is down", { 303, 277, 373, 280 }, true, true },
+        { "a keyboard move", { 603, 277, 373, 280 }, false, false },
+    };
+    int saves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ws.record->buttonDown = c.buttonHeld;
+        a.setFrame(c.to);
+        if (c.resized)
+            Q_EMIT a.resized();
+        else
+            Q_EMIT a.moved();
+        if (c.buttonHeld) {
+            EXPECT_EQ(settingsWrites - writes, saves) << "saved before the button went up";
+            ws.record->buttonDown = false;
+            clock.advance(FoldPanelController::snapPoll);
+        }
+        EXPECT_EQ(settingsWrites - writes, ++saves);
+        // Snapped to the grid and the other panels, as a header drag is, and stored.
+        EXPECT_NE(a.frame(), c.to);
+        EXPECT_EQ(stored(alphaId)->frame, a.frame());
+        if (c.resized) {
+            EXPECT_EQ(a.frame().maxY(), c.to.maxY()) << "a resize keeps the top edge";
+        }
+        // The snapped frame's late report starts nothing more.
+        Q_EMIT a.moved();
+        clock.advance(1s);
+        EXPECT_EQ(settingsWrites - writes, saves);
+    }
 }
 
 TEST_F(FoldPanelControllerTest, AUserDragSnapsOnceAfterTheReleaseAndSavesOnce)
@@ -369,6 +423,7 @@ TEST_F(FoldPanelControllerTest, AUserDragSnapsOnceAfterTheReleaseAndSavesOnce)
     const Rect snapped = a.frame();
     EXPECT_NE(snapped, (Rect { 303, 297, 340, 260 }));
     EXPECT_EQ(stored(alphaId)->frame, snapped);
+    ASSERT_TRUE(stored(alphaId) && stored(alphaId)->displays);
     EXPECT_EQ(stored(alphaId)->displays->size(), 1);
     EXPECT_EQ(clock.pending(), tasks);
     // The window system reports the snapped frame late: nothing more.
@@ -491,6 +546,7 @@ TEST_F(FoldPanelControllerTest, CollapsingAllAndAligning)
     EXPECT_EQ(panels[2]->frame().height, 40);
     for (FoldPanel* p : panels) {
         EXPECT_TRUE(firstVisible.intersected(p->frame()) == p->frame());
+        ASSERT_TRUE(stored(p->foldID()) && stored(p->foldID())->displays);
         EXPECT_EQ(stored(p->foldID())->displays->size(), 1);
     }
 }
@@ -510,6 +566,7 @@ TEST_F(FoldPanelControllerTest, TwoDisplayConfigurationsKeepTwoFramesForOneFold)
     EXPECT_EQ(a.frame(), onFirst); // no frame yet for this configuration
     dragTo(a, Rect { 1600, 300, 340, 260 });
     const Rect onSecond = a.frame();
+    ASSERT_TRUE(stored(alphaId) && stored(alphaId)->displays);
     EXPECT_EQ(stored(alphaId)->displays->size(), 2);
 
     // A panel first saved on the second screen has no frame for the first screen alone: when

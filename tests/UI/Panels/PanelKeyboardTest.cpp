@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         PanelsFixture::SetUp();
-        keyboard = std::make_unique<PanelKeyboard>(*model, *controller, windows,
+        keyboard = std::make_unique<PanelKeyboard>(*model, *controller, windows, clock.scheduler(),
             PanelKeyboard::Preview {
                 .isVisible = [this] { return preview.state->visible; },
                 .isPreview = [this](const QWindow* window) { return window == previewWindow.windowHandle(); },
@@ -161,6 +161,54 @@ TEST_F(PanelKeyboardTest, ThePreviewKeepsTheFoldsUpAndClosingItGivesTheKeyboardB
     previewWindow.hide();
     shown->onPreviewLeft();
     settle();
+    EXPECT_FALSE(model->foldsRaised());
+}
+
+TEST_F(PanelKeyboardTest, ALossWhileAPanelIsTakingTheKeyboardWaitsForTheHandOver)
+{
+    // The window manager is slow to move the keyboard, and still names the other program.
+    grantKeys = false;
+    ws.record->active = ActiveWindow::foreign;
+    model->raiseFolds();
+    settle();
+    ASSERT_EQ(keyed(), panel(notes)->windowHandle());
+    ASSERT_TRUE(keyboard->handOverPending());
+    Q_EMIT panel(work)->resignedKey();
+    settle();
+    EXPECT_TRUE(model->foldsRaised()) << "lowered before the hand-over ended";
+    panel(notes)->windowHandle()->requestActivate();
+    settle();
+    EXPECT_TRUE(model->foldsRaised());
+    EXPECT_FALSE(keyboard->handOverPending());
+
+    // Once more, and the window manager never gives the panel the keyboard.
+    model->lowerFolds();
+    keyboardGoesTo(nullptr);
+    model->raiseFolds();
+    settle();
+    Q_EMIT panel(notes)->resignedKey();
+    settle();
+    ASSERT_TRUE(model->foldsRaised());
+    clock.advance(PanelKeyboard::handOverDeadline);
+    settle();
+    EXPECT_FALSE(model->foldsRaised()) << "the other program kept the keyboard";
+}
+
+TEST_F(PanelKeyboardTest, APanelTheWindowManagerStillGivesTheKeyboardKeepsTheFoldsUp)
+{
+    // A hot key held down grabs the keyboard: the toolkit drops the panel's focus meanwhile.
+    model->raiseFolds();
+    settle();
+    ws.record->active = ActiveWindow::ours;
+    ws.record->activeOwn = panel(notes)->windowHandle();
+    keyboardGoesTo(nullptr);
+    EXPECT_TRUE(model->foldsRaised());
+
+    // A panel just hidden is no longer where the keyboard is.
+    panel(notes)->windowHandle()->requestActivate();
+    settle();
+    panel(notes)->hide();
+    keyboardGoesTo(nullptr);
     EXPECT_FALSE(model->foldsRaised());
 }
 } // namespace

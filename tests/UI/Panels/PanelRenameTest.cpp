@@ -1,4 +1,6 @@
+#include "App/SettingsStore.h"
 #include "UI/Panels/FoldPanel.h"
+#include "UI/Panels/FoldPanelController.h"
 #include "UI/Panels/PanelsFixture.h"
 
 #include <QFileInfo>
@@ -93,6 +95,50 @@ TEST_F(PanelRenameTest, AFoldRenamedFromItsOwnPanelReplacesThePanelSafely)
         EXPECT_NE(panel(c.to), nullptr);
         EXPECT_FALSE(old) << "the replaced panel is gone once the events ran";
     }
+}
+
+TEST_F(PanelRenameTest, ARenamedFoldsNewPanelStandsWhereTheOldOneDidAndTakesOverItsKeyboard)
+{
+    // Notes was never moved (no stored frame) and stands first in the cascade; a panel made
+    // afresh for it would take the next step.
+    const Rect first = panel(notes)->frame();
+    ASSERT_FALSE(model->settings().layouts().contains(notes));
+    QList<FoldPanel*> replacements;
+    QObject::connect(controller.get(), &FoldPanelController::replacedWithKeyboard,
+        [&](FoldPanel* replacement) { replacements << replacement; });
+    int layoutWrites = 0;
+    QObject::connect(&model->settings(), &SettingsStore::layoutsChanged, [&] { ++layoutWrites; });
+
+    panel(notes)->makeKey();
+    settle();
+    controller->beginRename(notes);
+    settle();
+    panel(notes)->state().setDraft(QStringLiteral("Journal"));
+    QTest::keyClick(field(panel(notes)), Qt::Key_Return);
+    settle();
+    FoldPanel* journal = panel(QStringLiteral("Journal"));
+    ASSERT_NE(journal, nullptr);
+    EXPECT_EQ(journal->frame(), first);
+    EXPECT_EQ(model->settings().layouts().value(QStringLiteral("Journal")).frame, first);
+    EXPECT_FALSE(model->settings().layouts().contains(notes));
+    EXPECT_EQ(layoutWrites, 1) << "the frame is carried in one write";
+    EXPECT_EQ(replacements, QList<FoldPanel*> { journal });
+
+    // Collapsed and moved: the new panel keeps both. Renamed from the fold menu (which leaves the
+    // panel collapsed) and committed as the panel loses the keyboard, which stays where it went.
+    controller->toggleCollapse(QStringLiteral("Journal"));
+    journal->setFrame({ 300, 500, 380, 40 });
+    const Rect collapsed = journal->frame();
+    journal->state().setDraft(QStringLiteral("Diary"));
+    journal->state().setRenaming(FoldBrowseState::RenameTarget::fold());
+    settle();
+    panel(QStringLiteral("Work"))->makeKey();
+    settle();
+    FoldPanel* diary = panel(QStringLiteral("Diary"));
+    ASSERT_NE(diary, nullptr);
+    EXPECT_EQ(diary->frame(), collapsed);
+    EXPECT_TRUE(model->settings().layouts().value(QStringLiteral("Diary")).collapsed);
+    EXPECT_EQ(replacements.size(), 1);
 }
 
 } // namespace

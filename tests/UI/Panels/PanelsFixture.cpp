@@ -18,9 +18,10 @@ void PanelsFixture::SetUp()
             focusRequests << *model->focusRequest();
     });
     windows = ws.windows();
-    windows.makeKey = [record = ws.record](QWindow* window, uint32_t time) {
+    windows.makeKey = [this, record = ws.record](QWindow* window, uint32_t time) {
         record->keyed.emplace_back(window, time);
-        window->requestActivate();
+        if (grantKeys)
+            window->requestActivate();
     };
     FoldPanelServices services;
     services.open = [](const QUrl&) { return true; };

@@ -27,6 +27,8 @@ protected:
 
     FakeWindowSystem ws;
     WindowSystem windows;
+    // Whether a window asked to take the keyboard gets it, as a window manager gives it.
+    bool grantKeys = true;
     FakePreview preview;
     // Every fold the model was asked to give the keyboard to.
     QStringList focusRequests;

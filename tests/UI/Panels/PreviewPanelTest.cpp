@@ -1,10 +1,13 @@
 #include "UI/Panels/PreviewPanel.h"
 #include "Support/FakeWindowSystem.h"
+#include "Support/TestFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +39,14 @@ struct Items {
     }
 };
 
+// The page the preview shows: 0 the picture, 1 the text, 2 the card.
+int page(const PreviewPanel& preview)
+{
+    return preview.findChild<QStackedWidget*>()->currentIndex();
+}
+constexpr int picturePage = 0;
+constexpr int cardPage = 2;
+
 void save(QWidget& widget, const QString& name)
 {
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
@@ -60,9 +71,12 @@ TEST(PreviewPanel, ShowsTheSteeringPanelsItemsAndHandsControlOver)
         [&](PreviewKey) { return handled; },
     });
     preview->makeKeyAndOrderFront(PreviewController { &owner, [&] { ++begins; }, [&] { ++ends; } });
+    // The picture is drawn off the main thread; the card shows meanwhile.
+    EXPECT_EQ(page(*preview), cardPage);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(preview->currentItem(), items.urls[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page(*preview) == picturePage; }, 10000));
     save(*preview, QStringLiteral("preview-image.png"));
 
     // Keys go to the steering panel first; what it leaves, the preview steps through itself.
@@ -89,4 +103,50 @@ TEST(PreviewPanel, ShowsTheSteeringPanelsItemsAndHandsControlOver)
     EXPECT_EQ(preview->currentItem(), std::nullopt);
     delete preview;
     EXPECT_FALSE(PreviewPanel::exists());
+}
+
+TEST(PreviewPanel, PicturesTooLargeOrUnderNamesThatAreNotUtf8)
+{
+    FakeWindowSystem ws;
+    PreviewPanel::useWindowSystem(ws.windows());
+    QTemporaryDir dir;
+    // A picture far over the pixel cap: its header alone says so.
+    QFile huge(dir.filePath(QStringLiteral("Poster.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(pngHeader(30'000, 30'000));
+    huge.close();
+    // A picture whose name is not UTF-8, found by its bytes.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        picture.save(&buffer, "PNG");
+    }
+    const ByteNamedFile latin1(dir.path(), "Caf\xe9.png", png);
+    ASSERT_TRUE(latin1.written());
+    const QList<QUrl> urls { QUrl::fromLocalFile(huge.fileName()), latin1.url() };
+    int owner = 0;
+    PreviewPanel* preview = PreviewPanel::shared();
+    preview->setSource(PreviewSource {
+        &owner,
+        [&] { return urls.size(); },
+        [&](qsizetype i) { return i >= 0 && i < urls.size() ? std::optional(urls[i]) : std::nullopt; },
+        [](PreviewKey) { return false; },
+    });
+    preview->makeKeyAndOrderFront(PreviewController { &owner, {}, {} });
+    // Refused, it stays a card with the file's icon and name.
+    preview->pictures().pool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page(*preview), cardPage);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Poster.png"));
+    save(*preview, QStringLiteral("preview-refused.png"));
+
+    preview->setCurrentPreviewItemIndex(1);
+    EXPECT_EQ(preview->windowTitle(), QString::fromUtf8("Caf\uFFFD.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page(*preview) == picturePage; }, 10000));
+    preview->orderOut();
+    preview->clearSource(&owner);
+    delete preview;
 }
