@@ -14,7 +14,6 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QTemporaryFile>
-#include <QThreadPool>
 
 #include <gnu/libc-version.h>
 
@@ -86,7 +85,26 @@ UpdateChecker::UpdateChecker(
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-UpdateChecker::~UpdateChecker() = default;
+UpdateChecker::~UpdateChecker()
+{
+    // Torn down in order: the transfers (every reply silenced, aborted and deleted, the network
+    // thread ended), then the worker, which is waited for, then the download it read.
+    for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>())
+        reply->disconnect(this);
+    delete m_network;
+    if (m_worker.joinable())
+        m_worker.join();
+    dropDownload();
+}
+
+std::optional<QString> UpdateCheckerSetup::neverReplaced() const
+{
+    if (!bundle)
+        return QStringLiteral("it does not run from a Brimcove.app bundle");
+    if (installer.keys.publicKeys.isEmpty())
+        return QStringLiteral("it was built without the keys that releases are signed with");
+    return std::nullopt;
+}
 
 QString UpdateChecker::currentVersion()
 {
@@ -97,6 +115,11 @@ void UpdateChecker::start()
 {
     if (m_setup.bundle)
         AppInstaller::recover(*m_setup.bundle);
+    if (const auto why = m_setup.neverReplaced()) {
+        qCInfo(
+            lcUpdate, "No automatic update checks: this copy can never be replaced, as %s.", logText(*why).constData());
+        return;
+    }
     m_timer = m_setup.scheduler.schedule(24h, [this] { daily(); });
     m_firstCheck = m_setup.scheduler.schedule(20s, [this] {
         if (m_checkAutomatically())
@@ -252,7 +275,8 @@ void UpdateChecker::downloaded(QNetworkReply* reply, const UpdateManifest& manif
     const QString target = m_setup.bundle.value_or(QString());
     const AppInstaller::Environment environment = m_setup.installer;
     QPointer<UpdateChecker> self(this);
-    QThreadPool::globalInstance()->start([self, file, expected, target, environment, manifest] {
+    // A thread of our own rather than a pooled one, so that teardown can wait until it has ended.
+    m_worker = std::jthread([self, file, expected, target, environment, manifest] {
         std::expected<QString, AppInstaller::Error> result = std::unexpected(AppInstaller::Failure::checksum);
         const auto digest = Sha256::ofFile(QFile::encodeName(file));
         if (digest && QString::fromLatin1(*digest) == expected)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -41,6 +42,10 @@ struct UpdateCheckerSetup {
     qint64 archiveLimit = qint64(512) * 1024 * 1024;
 
     static UpdateCheckerSetup builtIn(std::function<void()> terminate);
+
+    // Why the installer can never replace this copy (it runs outside a bundle, or no key can
+    // verify a release); none when it can.
+    std::optional<QString> neverReplaced() const;
 };
 
 // The self-updater's observable state and its two operations: check() fetches the manifest and
@@ -59,7 +64,8 @@ public:
     ~UpdateChecker() override;
 
     // Removes what an interrupted update left beside the bundle, then schedules the daily check
-    // and the first automatic check 20 seconds from now.
+    // and the first automatic check 20 seconds from now; a copy that can never be replaced
+    // schedules nothing and logs why, and checks only when asked.
     void start();
     // Each ends by emitting finished(); one started while busy returns at once.
     void check(bool userInitiated);
@@ -105,6 +111,8 @@ private:
     QNetworkAccessManager* m_network;
     // The download, in the bundle's staging folder.
     std::unique_ptr<QTemporaryFile> m_download;
+    // Hashes and installs a download; joined before the next install and on teardown.
+    std::jthread m_worker;
     TaskHandle m_firstCheck;
     TaskHandle m_timer;
     std::optional<UpdateManifest> m_available;

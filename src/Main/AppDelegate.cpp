@@ -285,7 +285,7 @@ void AppDelegate::updateStatusIcon()
 {
     if (!m_statusItem)
         return;
-    const bool problems = m_model && !m_model->problems().isEmpty();
+    const QStringList problems = m_model ? m_model->problems() : QStringList();
     const bool iconsHidden = m_model && m_model->iconsHidden();
-    m_statusItem->update(StatusIconState::of(problems, iconsHidden));
+    m_statusItem->update(StatusIconState::of(!problems.isEmpty(), iconsHidden), problems);
 }

@@ -1,10 +1,13 @@
 #include "Main/BrimcoveApp.h"
 
 #include "App/AppModel.h"
+#include "Base/BrimcovePaths.h"
+#include "Base/FileOps.h"
 #include "Base/Log.h"
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Main/RealDesktopServices.h"
+#include "Platform/CryptoLibrary.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/SingleInstance.h"
 #include "Services/ColorScheme.h"
@@ -25,29 +28,41 @@
 namespace
 {
 
-void print(const QString& text)
+void print(const QString& text, std::FILE* stream = stdout)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
 }
 
 } // namespace
 
 int BrimcoveApp::main(int argc, char** argv)
 {
+    CryptoLibrary::initialise();
     // Answered before the toolkit starts, so that they work without a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    switch (CommandLine::parse(arguments)) {
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    switch (parsed.request) {
     case CommandLine::Request::help:
         print(CommandLine::helpText());
         return 0;
     case CommandLine::Request::version:
         print(CommandLine::versionText(QStringLiteral(BRIMCOVE_VERSION)));
         return 0;
+    case CommandLine::Request::mistake:
+        print(CommandLine::mistakeText(parsed.argument), stderr);
+        return CommandLine::mistakeStatus;
     case CommandLine::Request::run:
         break;
+    }
+    // Without a display the toolkit would abort with advice that does not apply here.
+    if (!CommandLine::findsDisplay(arguments,
+            { qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"),
+                qEnvironmentVariable("QT_QPA_PLATFORM") })) {
+        print(CommandLine::noDisplayText(), stderr);
+        return 1;
     }
 
     // The fold panels need global positions and stacking layers, which only X11 gives: under
@@ -76,7 +91,9 @@ int BrimcoveApp::main(int argc, char** argv)
     } else if (*claim == SingleInstance::Claim::heldByStranger)
         return 1;
     // A copy in another session (another bus, or none) shares no bus name with this one.
-    const InstanceLock lock(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const auto paths = BrimcovePaths::production();
+    const InstanceLock lock(
+        qEnvironmentVariable("XDG_RUNTIME_DIR"), paths ? FileOps::localPath(paths->support) : QString());
     if (lock.state() == InstanceLock::State::heldElsewhere) {
         qCWarning(lcApp, "Brimcove already runs in another session of this user; this copy exits.");
         return 0;

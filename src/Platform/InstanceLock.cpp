@@ -1,5 +1,6 @@
 #include "Platform/InstanceLock.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -8,11 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-InstanceLock::InstanceLock(const QString& runtimeFolder)
+InstanceLock::InstanceLock(const QString& runtimeFolder, const QString& dataFolder)
 {
-    if (runtimeFolder.isEmpty())
-        return;
-    const QByteArray path = QFile::encodeName(runtimeFolder + QStringLiteral("/global.vantro.brimcove.lock"));
+    QString folder = runtimeFolder;
+    if (folder.isEmpty()) {
+        // Made with its parents, as the journal's folder is.
+        if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder))
+            return;
+        folder = dataFolder;
+    }
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/global.vantro.brimcove.lock"));
     m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     struct stat status {
     };

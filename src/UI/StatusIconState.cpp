@@ -27,7 +27,13 @@ bool StatusFlash::expire(std::uint64_t ofGeneration)
     return true;
 }
 
-QString StatusFlash::toolTip(const StatusIconState& state) const
+QString StatusFlash::toolTip(const StatusIconState& state, const QStringList& problems, const QString& note) const
 {
-    return showing ? message : state.accessibleText;
+    if (showing)
+        return message;
+    QStringList lines { state.accessibleText };
+    lines += problems;
+    if (!note.isEmpty())
+        lines.append(note);
+    return lines.join(QLatin1Char('\n'));
 }

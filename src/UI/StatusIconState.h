@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -28,6 +29,8 @@ struct StatusFlash {
     // Ends the flash when `ofGeneration` is still the latest; true when it ended.
     bool expire(std::uint64_t ofGeneration);
 
-    // The tooltip: the flash while it shows, else the state's accessible text.
-    QString toolTip(const StatusIconState& state) const;
+    // The tooltip: the flash while it shows; else the state's accessible text, then each of the
+    // model's problems as the model words it, then the note (what this desktop does not allow),
+    // one to a line.
+    QString toolTip(const StatusIconState& state, const QStringList& problems, const QString& note) const;
 };

@@ -47,12 +47,14 @@ QIcon StatusItem::icon(const StatusIconState& state)
     return QIcon::fromTheme(state.themeIcon, QIcon(QStringLiteral(":/status/%1.svg").arg(state.symbol)));
 }
 
-void StatusItem::update(const StatusIconState& state)
+void StatusItem::update(const StatusIconState& state, const QStringList& problems)
 {
-    if (state == m_state)
+    if (state == m_state && problems == m_problems)
         return;
+    if (state != m_state)
+        m_tray.setIcon(icon(state));
     m_state = state;
-    m_tray.setIcon(icon(m_state));
+    m_problems = problems;
     refreshToolTip();
 }
 
@@ -83,6 +85,5 @@ void StatusItem::setNote(const QString& note)
 
 void StatusItem::refreshToolTip()
 {
-    const QString tip = m_flash.toolTip(m_state);
-    m_tray.setToolTip(m_flash.showing || m_note.isEmpty() ? tip : tip + QLatin1Char('\n') + m_note);
+    m_tray.setToolTip(m_flash.toolTip(m_state, m_problems, m_note));
 }

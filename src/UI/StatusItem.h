@@ -37,7 +37,8 @@ public:
 
     // Shows the tray icon; the symbol starts as that of StatusIconState::of(false, false).
     void show();
-    void update(const StatusIconState& state);
+    // The state and the model's problems, which the tooltip lists under the state.
+    void update(const StatusIconState& state, const QStringList& problems = {});
     // Shows `message` for statusFlashDuration; a new flash replaces it and starts over.
     void flash(const QString& message);
     // A lasting line under the state in the tooltip (what this desktop does not allow); empty
@@ -63,6 +64,7 @@ private:
     StatusItemHooks m_hooks;
     QSystemTrayIcon m_tray;
     StatusIconState m_state;
+    QStringList m_problems;
     StatusFlash m_flash;
     TaskHandle m_flashEnd;
     QString m_note;

@@ -281,15 +281,19 @@ TEST_F(AppDelegateTest, ANewFoldThatCannotBeCreatedIsReported)
 TEST_F(AppDelegateTest, TheStatusIconFollowsTheModelsProblems)
 {
     refusals.insert(QDir::cleanPath(desktop()), EACCES);
+    iconHidingLimit = QStringLiteral("Hiding the icons is only recorded here.");
     launch();
-    EXPECT_FALSE(delegate->model()->problems().isEmpty());
+    const QStringList problems = delegate->model()->problems();
+    ASSERT_FALSE(problems.isEmpty());
     EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(true, false));
-    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove, needs attention");
+    // What needs attention comes first, in the model's words; the note about the icons last.
+    EXPECT_EQ(delegate->statusItem()->toolTip(),
+        "Brimcove, needs attention\n" + problems.join(u'\n') + "\nHiding the icons is only recorded here.");
 
     refusals.clear();
     delegate->model()->refresh();
     EXPECT_EQ(delegate->statusItem()->state(), StatusIconState::of(false, false));
-    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove");
+    EXPECT_EQ(delegate->statusItem()->toolTip(), "Brimcove\nHiding the icons is only recorded here.");
 }
 
 TEST_F(AppDelegateTest, ADesktopWhereHidingChangesNothingSaysSoInTheStatusItem)

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        bundle = path(QStringLiteral("Applications/Brimcove.app"));
         // A loopback port that refuses connections: every check fails quickly and quietly.
         QTcpServer closed;
         closed.listen(QHostAddress::LocalHost, 0);
@@ -29,10 +30,15 @@ protected:
         closed.close();
         updates = [this, origin](std::function<void()> terminate) {
             relaunch = std::move(terminate);
-            return UpdateCheckerSetup { origin, {}, "1.0", "2.36", std::nullopt, {}, clock.scheduler(), {} };
+            // An installed copy with a key to check releases with.
+            AppInstaller::Environment installer;
+            installer.keys.publicKeys = { QByteArray(32, 'k') };
+            return UpdateCheckerSetup { origin, {}, "1.0", "2.36", bundle, installer, clock.scheduler(), {} };
         };
     }
     std::function<void()> relaunch;
+    // An installed copy's place (nothing is there); none for a copy outside a bundle.
+    std::optional<QString> bundle;
 };
 
 TEST_F(AppDelegateUpdatesTest, LaunchCreatesAndStartsTheCheckerOnTheSettings)
@@ -55,6 +61,21 @@ TEST_F(AppDelegateUpdatesTest, LaunchCreatesAndStartsTheCheckerOnTheSettings)
     // A relaunch quits through the normal termination.
     relaunch();
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(AppDelegateUpdatesTest, ACopyOutsideABundleHasACheckerThatWaitsToBeAsked)
+{
+    bundle.reset();
+    AppDelegate& shell = launch();
+    ASSERT_NE(shell.updates(), nullptr);
+    int finished = 0;
+    QObject::connect(shell.updates(), &UpdateChecker::finished, [&finished] { ++finished; });
+    clock.advance(24h);
+    runFor(50ms);
+    EXPECT_EQ(finished, 0);
+    shell.updates()->check(true);
+    ASSERT_TRUE(runUntil([&] { return finished > 0; }));
+    EXPECT_EQ(shell.updates()->message(), "Could not reach 127.0.0.1 to check for updates. Try again later.");
 }
 
 // What the delegate shows next in its queue of alerts, dismissed; none when nothing comes.

@@ -619,21 +619,42 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
 
-TEST_F(ProgramTest, HelpAndVersionPrintAndExitWithoutADisplay)
+TEST_F(ProgramTest, OptionsMistakesAndAMissingDisplayAreAnsweredWithoutStarting)
 {
     const struct {
-        const char* option;
-        const char* printed;
-    } cases[] = { { "--help", "Usage: brimcove" }, { "-h", "Usage: brimcove" }, { "--version", "Brimcove " } };
+        QStringList arguments;
+        int status;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        { { "--help" }, 0, "Usage: brimcove", "" },
+        { { "-h" }, 0, "Usage: brimcove", "" },
+        { { "--version" }, 0, "Brimcove ", "" },
+        { { "--verison" }, 2, "", "brimcove: unknown option '--verison'\nUsage: brimcove" },
+        { { "-platform", "xcb", "stray" }, 2, "", "brimcove: unknown option 'stray'\nUsage: brimcove" },
+        { {}, 1, "", "brimcove: Brimcove needs a graphical session" },
+        { { "-platform", "xcb" }, 1, "", "brimcove: Brimcove needs a graphical session" },
+    };
     for (const auto& c : cases) {
+        const std::string what = c.arguments.join(u' ').toStdString();
         QProcess program;
         QProcessEnvironment environment = this->environment();
         environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(BRIMCOVE_BINARY), { QString::fromLatin1(c.option) });
-        EXPECT_TRUE(exitedWithZero(program)) << c.option << program.readAllStandardError().toStdString();
-        EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.printed)) << c.option;
-        EXPECT_FALSE(ownsBusName()) << "it ran";
+        program.start(QStringLiteral(BRIMCOVE_BINARY), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(30000)) << what;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << what;
+        EXPECT_EQ(program.exitCode(), c.status) << what;
+        const QByteArray output = program.readAllStandardOutput();
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_TRUE(output.startsWith(c.output) && (*c.output || output.isEmpty())) << what << output.toStdString();
+        EXPECT_TRUE(errors.startsWith(c.errors) && (*c.errors || errors.isEmpty())) << what << errors.toStdString();
+        if (c.status == 1) {
+            EXPECT_EQ(errors.count('\n'), 1) << "one line: " << errors.toStdString();
+        }
+        EXPECT_FALSE(ownsBusName()) << "it ran: " << what;
     }
 }
 

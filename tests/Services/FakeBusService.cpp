@@ -30,10 +30,13 @@ bool FakeBusService::serve(QObject& object)
     m_bus = std::make_unique<QDBusConnection>(m_busAddress.isEmpty()
             ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)
             : QDBusConnection::connectToBus(m_busAddress, m_connectionName));
+    // The object is there before the name is: a watcher that asks as soon as the name appears
+    // must find it.
+    if (!m_bus->registerObject(m_path, &object, QDBusConnection::ExportAllSlots))
+        return false;
     QDBusConnectionInterface* names = m_bus->interface();
     names->registerService(
         m_service, QDBusConnectionInterface::QueueService, QDBusConnectionInterface::DontAllowReplacement);
     return runUntil(
-               [&] { return names->serviceOwner(m_service).value() == m_bus->baseService(); }, std::chrono::seconds(60))
-        && m_bus->registerObject(m_path, &object, QDBusConnection::ExportAllSlots);
+        [&] { return names->serviceOwner(m_service).value() == m_bus->baseService(); }, std::chrono::seconds(60));
 }

@@ -76,6 +76,36 @@ TEST(StatusItemTest, ANoteStaysUnderTheStateAndGivesWayToAFlash)
     EXPECT_EQ(item.toolTip(), "Brimcove, desktop icons hidden\nHiding is only recorded here.");
 }
 
+TEST(StatusItemTest, TheToolTipListsTheProblemsUnderTheStateAndTheNoteLast)
+{
+    const QString note = QStringLiteral("Hiding is only recorded here.");
+    const QString desktop = QStringLiteral("The Desktop folder “/home/me/Desktop” is missing.");
+    const QString hotKey = QStringLiteral("Control+Super+H is used by another program.");
+    const struct {
+        bool hasProblems;
+        QStringList problems;
+        QString note;
+        QString tip;
+    } cases[] = {
+        { false, {}, {}, "Brimcove" },
+        { false, {}, note, "Brimcove\n" + note },
+        { true, { desktop }, {}, "Brimcove, needs attention\n" + desktop },
+        { true, { desktop, hotKey }, note, "Brimcove, needs attention\n" + desktop + "\n" + hotKey + "\n" + note },
+    };
+    for (const auto& c : cases) {
+        const StatusIconState state = StatusIconState::of(c.hasProblems, false);
+        EXPECT_EQ(StatusFlash().toolTip(state, c.problems, c.note), c.tip);
+        StatusFlash flashing;
+        flashing.begin(QStringLiteral("Undone"));
+        EXPECT_EQ(flashing.toolTip(state, c.problems, c.note), "Undone");
+
+        StatusItem item({ FakeScheduler().scheduler(), {} });
+        item.setNote(c.note);
+        item.update(state, c.problems);
+        EXPECT_EQ(item.toolTip(), c.tip);
+    }
+}
+
 TEST(StatusItemTest, AWaitThatOutlivesTheItemDoesNothing)
 {
     FakeScheduler clock;

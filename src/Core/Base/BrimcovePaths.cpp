@@ -80,6 +80,10 @@ std::expected<void, Failure> BrimcovePaths::ensureFoldFolder(const QUrl& folder)
         const QByteArray path = FileOps::encodedPath(url);
         if (path.isEmpty() || ::mkdir(path.constData(), 0777) != 0) {
             const int error = path.isEmpty() ? ENOENT : errno;
+            // The Desktop itself is never made here: its absence is what the user has to mend.
+            if (error == ENOENT && url == foldsRoot() && !FileOps::info(desktop))
+                return std::unexpected(PlatformError { ENOENT,
+                    QStringLiteral("The Desktop folder “") + desktop.toLocalFile() + QStringLiteral("” is missing.") });
             return std::unexpected(PlatformError::fromErrno(error,
                 QStringLiteral("The folder “") + FileUrls::lastComponent(url)
                     + QStringLiteral("” could not be created")));

@@ -1,5 +1,6 @@
 #include "App/UpdateChecker.h"
 
+#include "Services/Update/CodeSignature.h"
 #include "Services/Update/Sha256.h"
 #include "Services/Update/UpdateFixture.h"
 #include "Support/EventLoopWait.h"
@@ -14,10 +15,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -44,6 +49,7 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
+        ASSERT_TRUE(certificates.complete()) << "no test certificates";
         QDir().mkpath(path("tmp"));
         m_oldTemp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(path("tmp")));
@@ -52,10 +58,10 @@ protected:
     }
     void TearDown() override { qputenv("TMPDIR", m_oldTemp); }
 
-    // A checker of running version 1.0 on glibc 2.36 talking to `server`.
-    std::unique_ptr<UpdateChecker> checker(const UpdateServer& server)
+    // What a checker of running version 1.0 on glibc 2.36 talking to `server` reaches.
+    UpdateCheckerSetup setup(const QTcpServer& server)
     {
-        UpdateCheckerSetup setup {
+        return {
             { server.serverAddress().toString(), server.serverPort() },
             { TestCertificates::shared().authority },
             "1.0",
@@ -67,9 +73,13 @@ protected:
             stallTimeout,
             archiveLimit,
         };
+    }
+    std::unique_ptr<UpdateChecker> checker(UpdateCheckerSetup setup)
+    {
         return std::make_unique<UpdateChecker>(
             [this] { return checkAutomatically; }, [this] { return installAutomatically; }, std::move(setup));
     }
+    std::unique_ptr<UpdateChecker> checker(const QTcpServer& server) { return checker(setup(server)); }
     // The manifest served for a release at the server's own archive path.
     QByteArray manifest(
         const UpdateServer& server, const QString& version, const QString& sha256, const QString& extra = {})
@@ -112,7 +122,7 @@ protected:
         return file.readAll();
     }
 
-    static inline const UpdateFixture::KeyPair key = UpdateFixture::makeKey();
+    const UpdateFixture::KeyPair& key = UpdateFixture::sharedKey();
     const TestCertificates& certificates = TestCertificates::shared();
     FakeScheduler clock;
     QString bundle;
@@ -420,6 +430,85 @@ TEST_F(UpdateCheckerTest, ChecksTwentySecondsAfterStartAndThenDaily)
     ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1 && !updates->busy(); }));
     clock.advance(24h);
     ASSERT_TRUE(runUntil([&] { return server.requests().size() == 2; }));
+}
+
+TEST_F(UpdateCheckerTest, ACopyThatCanNeverBeReplacedChecksOnlyWhenAsked)
+{
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    installAutomatically = true;
+    const struct {
+        const char* what;
+        std::function<void(UpdateCheckerSetup&)> change;
+        const char* why;
+    } cases[] = {
+        { "outside a bundle", [](UpdateCheckerSetup& s) { s.bundle.reset(); },
+            "it does not run from a Brimcove.app bundle" },
+        { "without keys", [](UpdateCheckerSetup& s) { s.installer.keys = {}; },
+            "it was built without the keys that releases are signed with" },
+    };
+    for (const auto& c : cases) {
+        UpdateCheckerSetup changed = setup(server);
+        c.change(changed);
+        EXPECT_EQ(changed.neverReplaced(), c.why) << c.what;
+        LogSink log;
+        auto updates = checker(std::move(changed));
+        const qsizetype before = server.requests().size();
+        updates->start();
+        clock.advance(20s);
+        clock.advance(24h);
+        runFor(50ms);
+        EXPECT_EQ(server.requests().size(), before) << c.what << ": an automatic check ran";
+        EXPECT_EQ(std::ranges::count_if(log.lines(),
+                      [&](const LogSink::Line& line) { return line.message.contains(QLatin1String(c.why)); }),
+            1)
+            << c.what;
+
+        finish(*updates, [&] { updates->check(true); });
+        EXPECT_EQ(updates->message(), "Brimcove 2.0 is available.") << c.what;
+        EXPECT_TRUE(relaunched.isEmpty()) << c.what;
+        EXPECT_EQ(program(), "old\n") << c.what;
+    }
+    EXPECT_EQ(setup(server).neverReplaced(), std::nullopt);
+}
+
+TEST_F(UpdateCheckerTest, TearingDownEndsATransferAndWaitsForAnInstall)
+{
+    // A server that takes the connection and never answers: the check is still in flight.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto updates = checker(silent);
+    bool finished = false;
+    QObject::connect(updates.get(), &UpdateChecker::finished, [&] { finished = true; });
+    updates->check(true);
+    ASSERT_TRUE(runUntil([&] { return silent.hasPendingConnections(); }));
+    QTcpSocket* peer = silent.nextPendingConnection();
+    updates.reset();
+    EXPECT_TRUE(runUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }))
+        << "the transfer outlived its checker";
+    EXPECT_FALSE(finished);
+
+    // The installing worker is waited for: once the checker is gone it has ended, and what it
+    // found reaches nobody.
+    UpdateServer server(certificates.leaf, certificates.leafKey);
+    publish(server, "2.0");
+    std::atomic<bool> verifying = false;
+    std::atomic<bool> verified = false;
+    UpdateCheckerSetup slow = setup(server);
+    slow.installer.verify = [&](const QString& folder, const SigningKeys& keys) {
+        verifying = true;
+        std::this_thread::sleep_for(200ms);
+        verified = true;
+        return CodeSignature::verify(folder, keys);
+    };
+    auto installing = checker(std::move(slow));
+    finish(*installing, [&] { installing->check(true); });
+    installing->install();
+    ASSERT_TRUE(runUntil([&] { return verifying.load(); }));
+    installing.reset();
+    EXPECT_TRUE(verified);
+    runFor(50ms);
+    EXPECT_TRUE(relaunched.isEmpty());
 }
 
 } // namespace

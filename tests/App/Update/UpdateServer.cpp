@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSslSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,13 +11,24 @@
 namespace
 {
 
-void openssl(const QString& folder, const QStringList& arguments)
+// Runs the openssl command in `folder`; a missing command or a failed run is a failure that
+// names it, and the certificates then stay null.
+bool openssl(const QString& folder, const QStringList& arguments)
 {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (program.isEmpty()) {
+        ADD_FAILURE() << "The openssl command is missing (scripts/setup installs it); the test certificates "
+                         "cannot be made.";
+        return false;
+    }
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("openssl"), arguments);
-    process.waitForFinished(30000);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    process.start(program, arguments);
+    const bool ran
+        = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    EXPECT_TRUE(ran) << "openssl " << arguments.join(u' ').toStdString() << ": "
+                     << process.readAllStandardError().toStdString();
+    return ran;
 }
 
 QByteArray contents(const QString& path)
@@ -33,26 +45,27 @@ const TestCertificates& TestCertificates::shared()
     static const TestCertificates certificates = [] {
         QTemporaryDir dir;
         const QString d = dir.path();
-        const QStringList key { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes" };
-        openssl(d,
-            QStringList { "req", "-x509" } + key
-                + QStringList { "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Brimcove Test CA",
-                    "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign" });
-        openssl(d,
-            QStringList { "req" } + key
-                + QStringList { "-keyout", "leaf.key", "-out", "leaf.csr", "-subj", "/CN=127.0.0.1" });
         QFile extensions(d + "/leaf.ext");
         extensions.open(QIODevice::WriteOnly);
         extensions.write("subjectAltName=IP:127.0.0.1,IP:127.0.0.2,DNS:localhost\nextendedKeyUsage=serverAuth\n"
                          "basicConstraints=CA:FALSE\n");
         extensions.close();
-        openssl(d,
+        const QStringList key { "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes" };
+        const QList<QStringList> steps {
+            QStringList { "req", "-x509" } + key
+                + QStringList { "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Brimcove Test CA",
+                    "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign" },
+            QStringList { "req" } + key
+                + QStringList { "-keyout", "leaf.key", "-out", "leaf.csr", "-subj", "/CN=127.0.0.1" },
             { "x509", "-req", "-in", "leaf.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                "leaf.pem", "-days", "2", "-extfile", "leaf.ext" });
-        openssl(d,
+                "leaf.pem", "-days", "2", "-extfile", "leaf.ext" },
             QStringList { "req", "-x509" } + key
                 + QStringList { "-keyout", "stranger.key", "-out", "stranger.pem", "-days", "2", "-subj",
-                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" });
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1" },
+        };
+        for (const QStringList& step : steps)
+            if (!openssl(d, step))
+                return TestCertificates {};
         return TestCertificates {
             QSslCertificate(contents(d + "/ca.pem")),
             QSslCertificate(contents(d + "/leaf.pem")),
@@ -62,6 +75,11 @@ const TestCertificates& TestCertificates::shared()
         };
     }();
     return certificates;
+}
+
+bool TestCertificates::complete() const
+{
+    return !authority.isNull() && !leaf.isNull() && !leafKey.isNull() && !stranger.isNull() && !strangerKey.isNull();
 }
 
 UpdateServer::UpdateServer(const QSslCertificate& certificate, const QSslKey& key, const QString& address)

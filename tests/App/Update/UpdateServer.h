@@ -14,15 +14,18 @@
 
 // A test authority and certificates made afresh at run time with the openssl tool.
 struct TestCertificates {
-    QSslCertificate authority;
+    QSslCertificate authority { QByteArray() };
     // Signed by the authority, for 127.0.0.1 and 127.0.0.2.
-    QSslCertificate leaf;
+    QSslCertificate leaf { QByteArray() };
     QSslKey leafKey;
     // Self-signed for 127.0.0.1, outside the authority.
-    QSslCertificate stranger;
+    QSslCertificate stranger { QByteArray() };
     QSslKey strangerKey;
 
+    // Made once per process; null when the openssl command could not make them, which has
+    // then been reported as a failure.
     static const TestCertificates& shared();
+    bool complete() const;
 };
 
 // A small HTTPS server on a loopback address that answers scripted routes and records every

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -231,6 +232,12 @@ TEST_F(FoldStoreTest, CreateFoldReportsWhatStoppedIt)
     EXPECT_EQ(created.error().kind(), BrimcoveError::Case::fileSystem);
     EXPECT_TRUE(created.error().description().startsWith(QStringLiteral("The fold could not be created: The folder “")
         + tooLong + QStringLiteral("” could not be created: ")));
+
+    QDir(desktop()).removeRecursively();
+    EXPECT_EQ(store().createFold(QStringLiteral("Work"), {}),
+        std::unexpected(BrimcoveError::fileSystem(
+            QStringLiteral("The fold could not be created: The Desktop folder “") + desktop() + "” is missing.")));
+    EXPECT_FALSE(QFileInfo::exists(desktop())) << "the Desktop is the user's to make";
 }
 
 TEST_F(FoldStoreTest, RenameLeavesTheFoldAloneWhenTheNameDoesNotChange)

@@ -63,7 +63,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static inline const UpdateFixture::KeyPair key = UpdateFixture::makeKey();
+    const UpdateFixture::KeyPair& key = UpdateFixture::sharedKey();
     QString target;
     AppInstaller::Environment environment;
 

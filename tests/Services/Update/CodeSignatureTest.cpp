@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(CodeSignature::sign(bundle, key.privatePem).has_value());
     }
 
-    static inline const UpdateFixture::KeyPair key = UpdateFixture::makeKey();
+    const UpdateFixture::KeyPair& key = UpdateFixture::sharedKey();
     QString bundle;
 };
 

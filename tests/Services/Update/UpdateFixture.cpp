@@ -31,6 +31,12 @@ UpdateFixture::KeyPair UpdateFixture::makeKey()
     return pair;
 }
 
+const UpdateFixture::KeyPair& UpdateFixture::sharedKey()
+{
+    static const KeyPair key = makeKey();
+    return key;
+}
+
 void UpdateFixture::makeBundle(
     const QString& path, const QString& version, const QString& identifier, const QByteArray& program)
 {

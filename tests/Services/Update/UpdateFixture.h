@@ -17,6 +17,9 @@ struct KeyPair {
     SigningKeys publicKeys;
 };
 KeyPair makeKey();
+// One key for a whole test process, made on first use: never before main, where the crypto
+// library is set up.
+const KeyPair& sharedKey();
 
 // A bundle at `path` declaring `version` and `identifier`, with a program, a resource and a
 // link to it. `program` is the text of Contents/Linux/brimcove (a shell script).

@@ -1,3 +1,4 @@
+#include "Platform/CryptoLibrary.h"
 #include "Support/TempHome.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 // fixtures then give each test a fresh home of its own.
 int main(int argc, char** argv)
 {
+    CryptoLibrary::initialise();
     QTemporaryDir processHome;
     isolateHome(processHome.path());
     QCoreApplication app(argc, argv);

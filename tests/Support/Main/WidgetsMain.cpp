@@ -1,3 +1,4 @@
+#include "Platform/CryptoLibrary.h"
 #include "Support/TempHome.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 // Widget tests draw offscreen unless a test binary is started with another platform on purpose.
 int main(int argc, char** argv)
 {
+    CryptoLibrary::initialise();
     QTemporaryDir processHome;
     isolateHome(processHome.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,3 +1,4 @@
+#include "Platform/CryptoLibrary.h"
 #include "Support/TempHome.h"
 
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 // application on it, so no application is made here.
 int main(int argc, char** argv)
 {
+    CryptoLibrary::initialise();
     QTemporaryDir processHome;
     isolateHome(processHome.path());
     ::testing::InitGoogleTest(&argc, argv);
