@@ -4,11 +4,13 @@
 #include "App/DesktopServices.h"
 #include "Base/PreferencesDomain.h"
 #include "Desktop/IconVisibility.h"
+#include "Main/RealEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Desktop services that do nothing, and visibility chains over settings held in memory, so that
@@ -64,6 +66,23 @@ inline IconVisibility widgets(PreferencesDomain& state)
     return { inMemory(), state, QStringLiteral("widgetVisibility.priorValue") };
 }
 
+// A watcher that covers every folder it is asked to, so that a report re-reads only the folders
+// it names; `changed` then reports as the watcher would.
+inline std::function<DesktopWatcherPort(DesktopWatcherPort::OnChange)> coveringWatcher(
+    QList<QUrl>& watched, DesktopWatcherPort::OnChange& changed)
+{
+    return [&watched, &changed](DesktopWatcherPort::OnChange onChange) {
+        changed = std::move(onChange);
+        return DesktopWatcherPort {
+            [&watched](const QList<QUrl>& wanted) {
+                watched = wanted;
+                return true;
+            },
+            [&watched] { return watched; },
+        };
+    };
+}
+
 // Folds "Fold 0", "Fold 1", ... on the home's Desktop, each holding `items` empty notes.
 inline void makeFolds(const QString& home, int count, int items)
 {
@@ -76,20 +95,28 @@ inline void makeFolds(const QString& home, int count, int items)
 }
 
 // A temporary home with `folds` folds of `items` notes each, and the model over it with its
-// desktop services inert, made but not started.
+// desktop services inert, made but not started. With `watching`, its watcher covers every folder
+// it is asked to and `changed` reports as the watcher would, so that a report re-reads only the
+// folders it names.
 struct ModelHome {
     QTemporaryDir root;
     std::unique_ptr<PreferencesDomain> domain;
+    QList<QUrl> watched;
+    DesktopWatcherPort::OnChange changed;
     std::unique_ptr<AppModel> model;
 
-    ModelHome(int folds, int items)
+    ModelHome(int folds, int items, bool watching = false)
     {
         useHome(root.path());
         makeFolds(root.path(), folds, items);
         domain = std::make_unique<PreferencesDomain>(root.path() + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
+        AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
-        model = std::move(*AppModel::make(std::move(environment), inert(), icons(*domain), widgets(*domain)));
+        DesktopServices services = inert();
+        if (watching)
+            services.makeWatcher = coveringWatcher(watched, changed);
+        model
+            = std::move(*AppModel::make(std::move(environment), std::move(services), icons(*domain), widgets(*domain)));
     }
 };
 

@@ -51,7 +51,7 @@ struct Fixture {
         }
 
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
+        AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
         DesktopServices services = BenchServices::inert();
         services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {

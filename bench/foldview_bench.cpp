@@ -73,7 +73,8 @@ std::unique_ptr<QListView> makeListView(QStandardItemModel& model)
 
 std::unique_ptr<ItemArea> makeItemArea(FoldBrowseState& state)
 {
-    auto area = std::make_unique<ItemArea>(state, ItemAreaActions {});
+    static const auto threads = ThumbnailGenerator::makePool();
+    auto area = std::make_unique<ItemArea>(state, ItemAreaActions {}, *threads);
     area->resize(viewport);
     area->setItems(fixture().items);
     return area;
@@ -154,7 +155,8 @@ QStringList makePhotos(const QTemporaryDir& dir)
 // The largest lateness of a 10 ms timer while every photo is made into a 192-pixel thumbnail.
 double thumbnailLateness(const QStringList& photos)
 {
-    ThumbnailGenerator generator;
+    const auto threads = ThumbnailGenerator::makePool();
+    ThumbnailGenerator generator(*threads);
     int done = 0;
     double lateness = 0;
     QElapsedTimer clock;

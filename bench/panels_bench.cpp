@@ -1,14 +1,21 @@
 // A sync of the fold panels that changes nothing, against one pass over the fold identifiers and
-// their stored layouts: what such a sync has to read at the least.
+// their stored layouts: what such a sync has to read at the least. Then one file added to or taken
+// from one of 50 folds of 1,000 items, from the watcher's report until the event loop is idle,
+// with all 50 panels shown against the same with only that fold's panel shown.
 #include "App/AppModel.h"
 #include "App/SettingsStore.h"
 #include "BenchRatio.h"
 #include "BenchServices.h"
+#include "Panels/FoldBrowseState.h"
 #include "Panels/ScreenSpace.h"
+#include "UI/FoldView/FoldBrowser.h"
+#include "UI/FoldView/FoldView.h"
+#include "UI/FoldView/ThumbnailGenerator.h"
 #include "UI/Panels/FoldPanelController.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -66,6 +73,94 @@ struct Fixture {
     }
 };
 
+constexpr int changeFolds = 50;
+constexpr int changeItems = 1000;
+
+FoldPanelServices quietServices()
+{
+    FoldPanelServices services;
+    services.open = [](const QUrl&) { return true; };
+    services.reveal.openFolder = [](const QUrl&) { return true; };
+    services.preview.exists = [] { return false; };
+    return services;
+}
+
+// 50 folds of 1,000 items under a watcher that covers every folder, so that a report re-reads
+// only the folder it names; with every fold's panel, or with the first fold's view alone.
+struct ChangeFixture {
+    BenchServices::ModelHome home;
+    AppModel* model;
+    QString changing; // the file that comes and goes in the first fold, as the watcher names it
+    std::unique_ptr<FoldPanelController> controller;
+    // The first fold's view without the others.
+    std::unique_ptr<QThreadPool> threads = ThumbnailGenerator::makePool();
+    DisplayAccessibility display;
+    FoldBrowseState state;
+    LaunchQueue launches { [](const QUrl&) { return true; }, Scheduler::live() };
+    std::unique_ptr<FoldView> alone;
+
+    explicit ChangeFixture(bool allPanels)
+        : home(changeFolds, changeItems, true)
+        , model(home.model.get())
+    {
+        model->start();
+        const QString first = QDir(home.root.path() + QStringLiteral("/Desktop/Brimcove/Fold 0")).canonicalPath();
+        changing = first + QStringLiteral("/new arrival.txt");
+        if (allPanels) {
+            controller
+                = std::make_unique<FoldPanelController>(*model, inertWindows(), Scheduler::live(), quietServices());
+            model->onChange = [this] { controller->sync(); };
+            controller->sync();
+        } else {
+            alone = std::make_unique<FoldView>(
+                *model, QStringLiteral("Fold 0"), state, FoldActions {}, display, Scheduler::live());
+            new FoldBrowser(*alone, *model, state, FoldActions {}, launches, {}, *threads);
+            alone->resize(340, 260);
+            alone->sync();
+            alone->show();
+        }
+        idle();
+    }
+
+    static void idle()
+    {
+        QEventLoop loop;
+        for (int i = 0; i < 100 && loop.processEvents(QEventLoop::AllEvents); ++i) { }
+    }
+};
+
+// Made after the application and destroyed before it: the panels are widgets.
+std::unique_ptr<ChangeFixture> allPanels;
+std::unique_ptr<ChangeFixture> onePanel;
+
+void change(benchmark::State& run, ChangeFixture& f)
+{
+    bool present = QFile::exists(f.changing);
+    for (auto _ : run) {
+        run.PauseTiming();
+        if (present)
+            QFile::remove(f.changing);
+        else
+            QFile(f.changing).open(QIODevice::WriteOnly);
+        present = !present;
+        run.ResumeTiming();
+        f.home.changed({ f.changing }, false);
+        ChangeFixture::idle();
+    }
+    if (f.model->items().value(QStringLiteral("Fold 0")).size() != changeItems + (present ? 1 : 0))
+        run.SkipWithError("the fold did not show the change");
+}
+
+void changeWithAllPanels(benchmark::State& run)
+{
+    change(run, *allPanels);
+}
+
+void changeWithOnePanel(benchmark::State& run)
+{
+    change(run, *onePanel);
+}
+
 // Made after the application and destroyed before it: the panels are widgets.
 std::unique_ptr<Fixture> made;
 
@@ -95,17 +190,25 @@ void readIdsAndLayouts(benchmark::State& run)
 
 BENCHMARK(sync);
 BENCHMARK(readIdsAndLayouts);
+BENCHMARK(changeWithAllPanels)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(changeWithOnePanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     made = std::make_unique<Fixture>();
+    allPanels = std::make_unique<ChangeFixture>(true);
+    onePanel = std::make_unique<ChangeFixture>(false);
     const auto seconds = runBenchmarks(argc, argv);
+    onePanel.reset();
+    allPanels.reset();
     made.reset();
     const auto ratio = ratioOf(seconds, "sync", "readIdsAndLayouts");
-    if (!ratio)
+    const auto change = ratioOf(seconds, "changeWithAllPanels", "changeWithOnePanel");
+    if (!ratio || !change)
         return 1;
     std::printf("sync folds=%d ratio=%.2f\n", foldCount, *ratio);
+    std::printf("panels change folds=%d ratio=%.2f\n", changeFolds, *change);
     return 0;
 }

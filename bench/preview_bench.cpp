@@ -31,7 +31,7 @@ struct Fixture {
         const QString home = root.path();
         BenchServices::useHome(home);
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
+        AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
         auto made = AppModel::make(std::move(environment), BenchServices::inert(), BenchServices::icons(*domain),
             BenchServices::widgets(*domain));

@@ -60,19 +60,10 @@ struct Fixture {
         BenchServices::useHome(home);
 
         domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = AppModel::Environment::live();
+        AppModel::Environment environment = RealEnvironment::make();
         environment.preferences = domain.get();
         DesktopServices services = BenchServices::inert();
-        services.makeWatcher = [this](DesktopWatcherPort::OnChange onChange) {
-            changed = std::move(onChange);
-            return DesktopWatcherPort {
-                [this](const QList<QUrl>& wanted) {
-                    watched = wanted;
-                    return true;
-                },
-                [this] { return watched; },
-            };
-        };
+        services.makeWatcher = BenchServices::coveringWatcher(watched, changed);
         for (int i = 0; i < folds; ++i) {
             folders.append(home + QStringLiteral("/Desktop/Brimcove/Fold %1").arg(i));
             makeFiles(folders.last(), items);

@@ -7,20 +7,17 @@
 #include "App/ProblemText.h"
 #include "App/SettingsStore.h"
 #include "Base/Log.h"
-#include "Base/PreferencesDomain.h"
 #include "Base/Quoted.h"
 #include "Base/Words.h"
 #include "Folds/FoldIdentity.h"
 #include "Folds/FoldStore.h"
 #include "Folds/NameRules.h"
 #include "Folds/PortalList.h"
-#include "Services/SystemTrash.h"
 #include "Tidy/FileMover.h"
 #include "Tidy/MoveReport.h"
 #include "Tidy/TidyPlanner.h"
 #include "Tidy/WatchEvents.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -52,17 +49,6 @@ QString parentPath(const QUrl& url)
 }
 
 } // namespace
-
-AppModel::Environment AppModel::Environment::live()
-{
-    const QString executable = QCoreApplication::applicationFilePath();
-    return { &PreferencesDomain::shared(appId), Scheduler::live(), FileOps::exclusiveRename, SystemTrash::moveToTrash,
-        FolderProbes::open,
-        [] {
-            return PreferencesDomain::shared(QStringLiteral("com.apple.screencapture")).string(QStringLiteral("name"));
-        },
-        FileOps::realPath(QUrl::fromLocalFile(executable)).value_or(executable) };
-}
 
 std::expected<std::unique_ptr<AppModel>, PlatformError> AppModel::make(
     Environment environment, DesktopServices services, IconVisibility icons, IconVisibility widgets)
@@ -175,6 +161,21 @@ void AppModel::assignFoldProblems(QMap<QString, QString> problems)
         Q_EMIT foldProblemsChanged();
 }
 
+void AppModel::assignItems(QMap<QString, QList<FoldItem>> items)
+{
+    QSet<QString> changed;
+    // Lists read again from an unchanged folder compare equal; kept ones share their data.
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        if (const auto old = m_items.constFind(it.key()); old == m_items.cend() || *old != *it)
+            changed.insert(it.key());
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (!items.contains(it.key()))
+            changed.insert(it.key());
+    m_items = std::move(items);
+    if (!changed.isEmpty())
+        Q_EMIT itemsChanged(changed);
+}
+
 void AppModel::setSettingsOpen(bool open)
 {
     assign(m_settingsOpen, open, &AppModel::settingsOpenChanged);
@@ -225,14 +226,44 @@ void AppModel::refresh()
     refreshReading(std::nullopt);
 }
 
+QSet<QString> AppModel::expectOwnChanges(const QList<QUrl>& gone, const QList<QUrl>& arrived)
+{
+    // As the watcher names them: under the real path of their folder, found once per folder.
+    QHash<QString, QString> realFolders;
+    const auto reported = [&](const QList<QUrl>& urls) {
+        QStringList paths;
+        for (const QUrl& url : urls) {
+            const QString folder = parentPath(url);
+            auto real = realFolders.constFind(folder);
+            if (real == realFolders.cend())
+                real = realFolders.insert(folder, listedPath(QUrl::fromLocalFile(folder)));
+            paths.append(*real + QLatin1Char('/') + fileName(url));
+        }
+        return paths;
+    };
+    m_echoes.expect(reported(gone), reported(arrived), m_environment.scheduler.now());
+    QSet<QString> folders;
+    for (const QString& real : std::as_const(realFolders))
+        folders.insert(WatchEvents::canonical(real));
+    return folders;
+}
+
+QSet<QString> AppModel::expectOwnMoves(const MoveReport& report)
+{
+    QList<QUrl> from;
+    QList<QUrl> to;
+    for (const MoveReport::Moved& moved : report.moved) {
+        from.append(moved.from);
+        to.append(moved.to);
+    }
+    return expectOwnChanges(from, to);
+}
+
 void AppModel::refreshAfter(const MoveReport& moves)
 {
-    // Only the folders the files left and entered changed; the watch reports them later too.
-    QSet<QString> folders;
-    for (const MoveReport::Moved& moved : moves.moved)
-        for (const QUrl& end : { moved.from, moved.to })
-            folders.insert(WatchEvents::canonical(listedPath(QUrl::fromLocalFile(parentPath(end)))));
-    refreshReading(folders);
+    // Only the folders the files left and entered changed; the watcher's report of these very
+    // moves is expected, and reads nothing again.
+    refreshReading(expectOwnMoves(moves));
 }
 
 void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders)
@@ -271,9 +302,23 @@ void AppModel::refreshReading(const std::optional<QSet<QString>>& changedFolders
 
 void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
 {
-    const QList<Fold> diskFolds = m_foldStore->folds();
+    QMap<QString, quint64> identities;
+    const QList<Fold> diskFolds = m_foldStore->folds(&identities);
     if (!m_foldsRootProblem)
-        carryLayoutsAcrossRenames(diskFolds);
+        carryLayoutsAcrossRenames(identities);
+
+    // Each listed folder's real path, found once for the listing and the watch. A fold is a
+    // folder of the folds root itself, never a link, so its real path follows from the root's.
+    QHash<QUrl, QString> realPaths;
+    const QString realRoot = listedPath(m_paths.foldsRoot());
+    for (const Fold& fold : diskFolds)
+        realPaths.insert(fold.url, realRoot + QLatin1Char('/') + fold.name);
+    const auto realOf = [&](const QUrl& folder) {
+        auto found = realPaths.constFind(folder);
+        if (found == realPaths.cend())
+            found = realPaths.insert(folder, listedPath(folder));
+        return *found;
+    };
 
     // Kinds described in another language are read afresh.
     const bool reuse = changedFolders && m_listings->locale == QLocale();
@@ -282,7 +327,7 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     // A folder's listing: the kept one unless the batch named the folder, else read now. Nothing
     // when the folder cannot be listed.
     const auto list = [&](const QUrl& folder) -> std::optional<Listings::Listing> {
-        const QString real = listedPath(folder);
+        const QString real = realOf(folder);
         if (reuse) {
             const auto kept = previous.constFind(folder);
             if (kept != previous.cend() && kept->realPath == real
@@ -339,9 +384,9 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     assign(m_portalStates, std::move(states), &AppModel::portalStatesChanged);
     assign(m_misplacedPortals, std::move(misplaced), &AppModel::misplacedPortalsChanged);
     assign(m_folds, diskFolds + portalFolds, &AppModel::foldsChanged);
-    assign(m_items, std::move(items), &AppModel::itemsChanged);
+    assignItems(std::move(items));
 
-    watchListedFolders(diskFolds, portalFolds);
+    watchListedFolders(diskFolds, portalFolds, realOf);
 
     QSet<QUrl> watched;
     if (m_watcher)
@@ -353,7 +398,8 @@ void AppModel::refreshFolds(const std::optional<QSet<QString>>& changedFolders)
     m_listings->watched = std::move(watched);
 }
 
-void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals)
+void AppModel::watchListedFolders(
+    const QList<Fold>& diskFolds, const QList<Fold>& portals, const std::function<QString(const QUrl&)>& realOf)
 {
     // inotify does not reach into subfolders, so every listed folder is watched itself.
     QList<QUrl> folders { m_paths.desktop, m_paths.foldsRoot() };
@@ -362,7 +408,7 @@ void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold
 
     m_listedFolders.clear();
     for (const QUrl& folder : folders)
-        m_listedFolders.insert(listedPath(folder));
+        m_listedFolders.insert(realOf(folder));
 
     // Folders left out of the running watch are tried again at every refresh.
     if (!m_watcher || m_watcher->watched() == folders)
@@ -386,15 +432,8 @@ void AppModel::watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold
         Q_EMIT problemsChanged();
 }
 
-void AppModel::carryLayoutsAcrossRenames(const QList<Fold>& diskFolds)
+void AppModel::carryLayoutsAcrossRenames(const QMap<QString, quint64>& current)
 {
-    QMap<QString, quint64> current;
-    for (const Fold& fold : diskFolds) {
-        if (!FileOps::isLocal(fold.url) || current.contains(fold.id()))
-            continue;
-        if (const auto status = FileOps::info(fold.url))
-            current.insert(fold.id(), quint64(status->st_ino));
-    }
     const auto renames = FoldIdentity::renames(m_settings->foldIdentities(), current);
     for (auto it = renames.cbegin(); it != renames.cend(); ++it) {
         // A layout already stored under the new name wins; the old one stays where it is.
@@ -517,6 +556,7 @@ std::optional<QUrl> AppModel::renameItem(QUrl item, Fold fold, const QString& ty
         showMessage(quoted(fileName(item)) + QStringLiteral(" Was Not Renamed"), renamed.error().description());
         return std::nullopt;
     }
+    expectOwnChanges({ item }, { *renamed });
     refresh();
     return *renamed;
 }
@@ -531,6 +571,10 @@ void AppModel::trash(QList<QUrl> items, Fold fold)
             showMessage(QStringLiteral("The Items Were Not Moved to the Trash"), skipped.error().description());
             return;
         }
+        QList<QUrl> gone = items;
+        for (const MoveReport::Skipped& left : *skipped)
+            gone.removeAll(left.url);
+        expectOwnChanges(gone, {});
         refresh();
         if (!skipped->isEmpty())
             showMessage(QStringLiteral("Some Items Were Not Moved to the Trash"), skippedList({ {}, *skipped, {} }));
@@ -611,6 +655,7 @@ void AppModel::emptyAndTrash(Fold fold)
         showMessage(quoted(fold.name) + QStringLiteral(" Was Not Removed"), report.error().description());
         return;
     }
+    expectOwnMoves(*report);
     const auto left = FoldStore::everyVisibleEntry(fold.url);
     if (report->skipped.isEmpty() && (!left || left->isEmpty())) {
         trashFoldReporting(fold);
@@ -639,6 +684,7 @@ void AppModel::drop(const QList<QUrl>& urls, Fold fold)
         showMessage(QStringLiteral("The Items Were Not Moved"), report.error().description());
         return;
     }
+    expectOwnMoves(*report);
     refresh();
     if (!report->skipped.isEmpty())
         showMessage(QStringLiteral("Some Items Need Attention"), skippedList(*report));

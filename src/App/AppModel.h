@@ -14,6 +14,7 @@
 #include "HotKeys/HotKeyCombo.h"
 #include "HotKeys/HotKeyRole.h"
 #include "Platform/Scheduler.h"
+#include "Tidy/WatchEchoes.h"
 
 #include <QList>
 #include <QMap>
@@ -68,10 +69,6 @@ public:
         ScreenshotNameSource screenshotName; // the screenshot tool's name prefix, for the standard rules
         // The real path of the running executable: an installed copy offers launch at login once.
         QString executable;
-
-        // The user's own settings domain, the system clock, the exclusive rename, the
-        // desktop's trash, opendir, the screenshot tool's preferences domain and this process.
-        static Environment live();
     };
 
     // This application's identifier, as the frontmost-application service reports it.
@@ -238,7 +235,8 @@ public:
 
 Q_SIGNALS:
     void foldsChanged();
-    void itemsChanged();
+    // The items of these folds changed: listed otherwise, gone or listed for the first time.
+    void itemsChanged(const QSet<QString>& foldIds);
     void portalStatesChanged();
     void misplacedPortalsChanged();
     void foldProblemsChanged();
@@ -280,6 +278,8 @@ private:
     void assignProblem(std::optional<QString>& field, std::optional<QString> value, void (AppModel::*changed)());
     // Stores the folds' problems, logging each new or different one.
     void assignFoldProblems(QMap<QString, QString> problems);
+    // Stores the items, announcing the folds whose items differ.
+    void assignItems(QMap<QString, QList<FoldItem>> items);
 
     // Refreshes everything; with `changedFolders` (canonical real paths a watch batch named), keeps
     // the listings of the other folders from the last refresh.
@@ -287,8 +287,16 @@ private:
     void refreshFolds(const std::optional<QSet<QString>>& changedFolders);
     // Refreshes after an automatic tidy moved files.
     void refreshAfter(const MoveReport& moves);
-    void carryLayoutsAcrossRenames(const QList<Fold>& diskFolds);
-    void watchListedFolders(const QList<Fold>& diskFolds, const QList<Fold>& portals);
+    // The model has just moved entries from `gone` to `arrived` (or just `gone`, to the Trash):
+    // the watcher's report of exactly that is no reason to read again. Answers the folders
+    // concerned, in the canonical form of their real paths.
+    QSet<QString> expectOwnChanges(const QList<QUrl>& gone, const QList<QUrl>& arrived);
+    QSet<QString> expectOwnMoves(const MoveReport& report);
+    // `current` maps each fold on disk to its folder's inode number, as the listing found it.
+    void carryLayoutsAcrossRenames(const QMap<QString, quint64>& current);
+    // `realOf` gives each folder's real path, else its plain path.
+    void watchListedFolders(
+        const QList<Fold>& diskFolds, const QList<Fold>& portals, const std::function<QString(const QUrl&)>& realOf);
     void filesChanged(const QStringList& paths, bool rescan);
 
     // Hands each change signal of a part on as the model's own.
@@ -323,6 +331,7 @@ private:
     std::optional<DesktopWatcherPort> m_watcher;
     std::optional<DesktopClickPort> m_clickMonitor;
     QSet<QString> m_listedFolders;
+    WatchEchoes m_echoes;
     QList<Fold> m_folds;
     QMap<QString, QList<FoldItem>> m_items;
     QMap<QString, PortalState> m_portalStates;

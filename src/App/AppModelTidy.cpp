@@ -19,6 +19,8 @@ std::expected<QList<PlannedMove>, BrimcoveError> AppModel::tidyPlan() const
 std::expected<MoveReport, BrimcoveError> AppModel::runTidy(const QList<PlannedMove>& moves)
 {
     auto report = m_mover->execute(moves);
+    if (report)
+        expectOwnMoves(*report);
     refresh();
     return report;
 }
@@ -55,7 +57,12 @@ QString AppModel::screenshotPrefix() const
 
 void AppModel::filesChanged(const QStringList& paths, bool rescan)
 {
-    const QStringList relevant = WatchEvents::relevant(paths, m_listedFolders);
+    // A rescan reads everything again; otherwise the reports of the model's own moves bring
+    // nothing it has not listed since it made them.
+    if (rescan)
+        m_echoes.clear();
+    const QStringList relevant
+        = m_echoes.news(WatchEvents::relevant(paths, m_listedFolders), m_environment.scheduler.now());
     if (!rescan && relevant.isEmpty())
         return;
     const QString desktop = FileOps::realPath(m_paths.desktop).value_or(FileOps::localPath(m_paths.desktop));
@@ -86,6 +93,7 @@ std::expected<UndoOutcome, BrimcoveError> AppModel::undoLastMove(std::optional<Q
         refresh();
         return std::unexpected(report.error());
     }
+    expectOwnMoves(*report);
     const bool wasOn = m_settings->continuousTidy();
     if (wasOn)
         setContinuousTidy(false);

@@ -3,13 +3,16 @@
 #include "App/SettingsStore.h"
 #include "Base/Log.h"
 #include "Platform/ExitAction.h"
+#include "Platform/InputTime.h"
 #include "Platform/SignalRelay.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
+#include "UI/KeyWhenShown.h"
 #include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/PanelKeyboard.h"
+#include "UI/Panels/PreviewPanel.h"
 #include "UI/Settings/SettingsWindow.h"
 #include "UI/TidyPreview/TidyPreviewWindow.h"
 
@@ -36,8 +39,9 @@ AppDelegate::~AppDelegate()
     ExitAction::clear();
     // Torn down in order: first what calls into the model (the windows and dialogs, which show
     // it and the updater, the key filter, the popover, the status item, the alerts, whose replies
-    // reach it, the updater, which reads its settings, and the panels, which show it), then the
-    // model, then the start failure, a top-level dialog that has no parent to take it along.
+    // reach it, the updater, which reads its settings, and the panels, which show it, with the
+    // preview they steer), then the model, then the start failure, a top-level dialog that has no parent to take it
+    // along.
     delete m_updateOffer;
     delete m_layoutPrompt;
     delete m_portalChooser;
@@ -45,6 +49,7 @@ AppDelegate::~AppDelegate()
     delete m_settingsWindow;
     delete m_keyboard;
     delete m_panels;
+    delete m_preview;
     delete m_recorderFilter;
     delete m_popover;
     delete m_statusItem;
@@ -80,9 +85,13 @@ void AppDelegate::finishLaunching()
     services.openPrivacySettings = [self = QPointer<AppDelegate>(this)] {
         return self && self->launchSystemSettings(SystemSettingsPage::filesAndFolders);
     };
+    // The one preview the panels share; a window of its own, deleted after them.
+    m_preview = new PreviewPanel(m_setup.windows);
+    services.preview = m_preview->port();
     auto* panels = new FoldPanelController(*model, m_setup.windows, m_setup.panelScheduler, std::move(services));
     // Made with the controller, so that it hears of every panel from the first one on.
-    m_keyboard = new PanelKeyboard(*model, *panels, m_setup.windows, m_setup.panelScheduler);
+    m_keyboard = new PanelKeyboard(
+        *model, *panels, m_setup.windows, m_setup.panelScheduler, PanelKeyboard::Preview::of(m_preview));
     installHooks(*model, *panels);
     m_model = std::move(model);
     AppModel::setShared(m_model.get());
@@ -160,11 +169,21 @@ void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)
     const QPointer<AppDelegate> self(this);
     // The panel hooks are dropped with the controller, which goes before the model.
     const QPointer<FoldPanelController> controller(&panels);
-    model.onChange = [self, controller] {
+    // The hook lives in the model, so the model is there whenever it runs.
+    model.onChange = [self, controller, owner = &model, keptIds = std::make_shared<QStringList>(),
+                         updateParameters = m_setup.updateAppShortcutParameters] {
         if (controller)
             controller->sync();
         if (self)
             self->updateStatusIcon();
+        QStringList ids;
+        for (const Fold& fold : owner->folds())
+            ids.append(fold.id());
+        if (ids != *keptIds) {
+            *keptIds = std::move(ids);
+            if (updateParameters)
+                updateParameters();
+        }
     };
     model.showMessage = [self](const QString& title, const QString& detail) {
         if (self)
@@ -260,7 +279,12 @@ void AppDelegate::bringToFront(QWidget* window)
     }
     window->show();
     window->raise();
-    window->activateWindow();
+    // An action another program ran for the user carries when the user asked for it, which lets
+    // the window take the keyboard past the window manager's focus-stealing prevention.
+    if (const std::uint32_t time = InputTime::current(); time && m_setup.windows.makeKey)
+        KeyWhenShown::request(window->windowHandle(), time, m_setup.windows.makeKey);
+    else
+        window->activateWindow();
 }
 
 void AppDelegate::openSystemSettings(SystemSettingsPage page)

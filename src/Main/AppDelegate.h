@@ -27,6 +27,7 @@
 class AlertPresenter;
 class HotKeyRecorderFilter;
 class PanelKeyboard;
+class PreviewPanel;
 class PreferencesDomain;
 class SignalRelay;
 class StatusPopover;
@@ -54,14 +55,17 @@ struct ShellSetup {
     QString currentDesktop;
     // Starts a program detached, the first element naming it; false when it did not start.
     std::function<bool(const QStringList& command)> launch;
-    // The window system the fold panels stand in, the clock of their timers and what their views
-    // reach of the desktop.
+    // The window system the fold panels and their preview stand in, the clock of their timers and
+    // what their views reach of the desktop (the delegate gives them the preview it makes).
     WindowSystem windows;
     Scheduler panelScheduler;
     FoldPanelServices panelServices;
     // What the self-updater reaches, given the normal termination it relaunches through; without
     // it no updater is made.
     std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
+    // Tells other programs that the list of fold identifiers changed, so that they read the folds
+    // they offer again; nothing without a bus.
+    std::function<void()> updateAppShortcutParameters;
 };
 
 // The application's spine: builds the icon chains, the model, the fold panels and the status item in a
@@ -139,6 +143,7 @@ public:
     AppModel* model() const { return m_model.get(); }
     FoldPanelController* panels() const { return m_panels; }
     PanelKeyboard* keyboard() const { return m_keyboard; }
+    PreviewPanel* preview() const { return m_preview; }
     UpdateChecker* updates() const { return m_updates; }
     StatusItem* statusItem() const { return m_statusItem; }
     StatusPopover* popover() const { return m_popover; }
@@ -172,6 +177,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     FoldPanelController* m_panels = nullptr;
     PanelKeyboard* m_keyboard = nullptr;
+    PreviewPanel* m_preview = nullptr;
     HotKeyRecorderFilter* m_recorderFilter = nullptr;
     UpdateChecker* m_updates = nullptr;
     StatusItem* m_statusItem = nullptr;

@@ -45,7 +45,6 @@ void recordAnnouncements(AppModel& model, QStringList& fired)
 {
     const std::pair<const char*, void (AppModel::*)()> signals[] = {
         { "folds", &AppModel::foldsChanged },
-        { "items", &AppModel::itemsChanged },
         { "portalStates", &AppModel::portalStatesChanged },
         { "misplacedPortals", &AppModel::misplacedPortalsChanged },
         { "foldProblems", &AppModel::foldProblemsChanged },
@@ -56,6 +55,11 @@ void recordAnnouncements(AppModel& model, QStringList& fired)
     };
     for (const auto& [name, signal] : signals)
         QObject::connect(&model, signal, &model, [&fired, name] { fired.append(QLatin1String(name)); });
+    QObject::connect(&model, &AppModel::itemsChanged, &model, [&fired](const QSet<QString>& foldIds) {
+        QStringList ids(foldIds.cbegin(), foldIds.cend());
+        ids.sort();
+        fired.append(QStringLiteral("items ") + ids.join(u' '));
+    });
 }
 
 class AppModelPartialRefreshTest : public ModelFixture

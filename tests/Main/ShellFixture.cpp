@@ -95,8 +95,9 @@ AppDelegate& ShellFixture::makeDelegate()
         .panelScheduler = clock.scheduler(),
         .panelServices = { .open = [](const QUrl&) { return true; },
             .reveal = { .openFolder = [](const QUrl&) { return true; } },
-            .preview = preview.port() },
+            .preview = {} }, // the delegate gives the panels the preview it makes
         .updates = updates,
+        .updateAppShortcutParameters = [this] { ++shortcutRefreshes; },
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));
     return *delegate;

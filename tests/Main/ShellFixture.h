@@ -3,7 +3,6 @@
 #include "Base/PreferencesDomain.h"
 #include "Main/AppDelegate.h"
 #include "Support/EventLoopWait.h"
-#include "Support/FakePreview.h"
 #include "Support/FakeScheduler.h"
 #include "Support/FakeWindowSystem.h"
 #include "Support/LogSink.h"
@@ -50,7 +49,6 @@ protected:
     std::unique_ptr<PreferencesDomain> defaults;
     FakeScheduler clock;
     FakeWindowSystem windows; // the fold panels'
-    FakePreview preview;
     QStringList announced;
     FakeScheduler flashClock; // the status item's
     int terminations = 0;
@@ -58,6 +56,7 @@ protected:
     QList<QStringList> launched; // every command the delegate started
     bool launchSucceeds = true;
     QList<int> exits;
+    int shortcutRefreshes = 0; // other programs were told to read the folds again
     std::unique_ptr<LogSink> log;
     std::unique_ptr<AppDelegate> delegate;
 };

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -84,6 +85,11 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home() + folder));
         QFile::setPermissions(home() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+        // Whatever the bus starts runs in the test's home and display; it finds the bus it was
+        // started by without being told the address.
+        QProcessEnvironment busEnvironment = environment();
+        busEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_bus.setProcessEnvironment(busEnvironment);
         m_bus.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         ASSERT_TRUE(m_bus.waitForStarted()) << "dbus-daemon did not start";
@@ -154,6 +160,35 @@ protected:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
         return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("global.vantro.brimcove"));
+    }
+
+    // The process that owns Brimcove's bus name, 0 when none does.
+    qint64 busNameOwner()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
+        const QDBusReply<uint> pid = bus.interface()->servicePid(QStringLiteral("global.vantro.brimcove"));
+        return pid.isValid() ? pid.value() : 0;
+    }
+
+    // Runs `program` with `arguments` in the test's environment (less `without`) and waits for it.
+    struct Finished {
+        int status = -1;
+        QByteArray output;
+        QByteArray errors;
+    };
+    Finished runTool(const QString& program, const QStringList& arguments, const QStringList& without = {},
+        const QProcessEnvironment& extra = {})
+    {
+        QProcess tool;
+        QProcessEnvironment environment = this->environment();
+        for (const QString& name : without)
+            environment.remove(name);
+        environment.insert(extra);
+        tool.setProcessEnvironment(environment);
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+            return {};
+        return { tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError() };
     }
 
     // A preferences domain of the program's, read afresh.
@@ -227,6 +262,26 @@ protected:
                 found.insert(nameOf(window), window);
         }
         return found;
+    }
+
+    // The X server's time now, as a launcher stamps the startup of what the user chose.
+    uint32_t serverTime(xcb_window_t window)
+    {
+        xcb_connection_t* c = client().get();
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t stamp = client().atom("BRIMCOVE_TEST_STAMP");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+            const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == stamp;
+            const uint32_t time = stamped ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            std::free(event);
+            if (stamped)
+                return time;
+        }
+        return 0;
     }
 
     xcb_window_t activeWindow()
@@ -555,7 +610,7 @@ protected:
 
     bool iconsRead(bool hidden) const
     {
-        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(hidden);
+        return domain("desktop-visibility")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(hidden);
     }
 
     // The resident memory of a process in bytes, 0 when it cannot be read.
@@ -588,7 +643,7 @@ private:
 TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 {
     // An earlier run hid the icons and was killed before it put them back.
-    ASSERT_TRUE(domain("com.apple.WindowManager")->set("StandardHideDesktopIcons", true));
+    ASSERT_TRUE(domain("desktop-visibility")->set("StandardHideDesktopIcons", true));
     ASSERT_TRUE(domain("global.vantro.brimcove")->set("iconVisibility.priorValue", QStringLiteral("false")));
 
     QProcess& first = startProgram();
@@ -596,7 +651,7 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
     ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << first.readAllStandardError().toStdString();
     // Launching put the user's value back, and then forgot it.
     EXPECT_TRUE(runUntil([&] {
-        return domain("com.apple.WindowManager")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false)
+        return domain("desktop-visibility")->value("StandardHideDesktopIcons") == PreferencesDomain::Value(false)
             && !domain("global.vantro.brimcove")->contains("iconVisibility.priorValue");
     }));
 
@@ -615,7 +670,7 @@ TEST_F(ProgramTest, RunsOnceHidesTheIconsByHotKeyAndPutsThemBackWhenStopped)
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(first)) << first.readAllStandardError().toStdString();
-    EXPECT_EQ(domain("com.apple.WindowManager")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
+    EXPECT_EQ(domain("desktop-visibility")->value("StandardHideDesktopIcons"), PreferencesDomain::Value(false));
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
 
@@ -656,6 +711,70 @@ TEST_F(ProgramTest, OptionsMistakesAndAMissingDisplayAreAnsweredWithoutStarting)
         }
         EXPECT_FALSE(ownsBusName()) << "it ran: " << what;
     }
+    const Finished help = runTool(BRIMCOVE_BINARY, { "action", "--help" }, { "DISPLAY" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.contains("brimcove action NAME [FOLD-ID]")) << help.output.toStdString();
+}
+
+TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Work"), {}));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    // Started, so that a loaded machine's slow start cannot outlast an action's wait for it.
+    ASSERT_TRUE(settled());
+
+    const Finished toggled = runTool(QStringLiteral("gdbus"),
+        { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
+            "--method", "org.freedesktop.Application.ActivateAction", "toggle-desktop-icons", "@av []", "@a{sv} {}" });
+    EXPECT_EQ(toggled.status, 0) << toggled.errors.toStdString();
+    EXPECT_TRUE(iconsRead(true));
+
+    // The command needs no display.
+    const QStringList noDisplay { QStringLiteral("DISPLAY") };
+    const Finished back = runTool(BRIMCOVE_BINARY, { "action", "toggle-desktop-icons" }, noDisplay);
+    EXPECT_EQ(back.status, 0) << back.errors.toStdString();
+    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons")) << "put back as it was";
+
+    const Finished gone = runTool(BRIMCOVE_BINARY, { "action", "open-fold", "Gone" }, noDisplay);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.errors, "That fold no longer exists.\n");
+    const Finished listed = runTool(BRIMCOVE_BINARY, { "action", "open-fold" }, noDisplay);
+    EXPECT_EQ(listed.status, 2);
+    EXPECT_EQ(listed.errors, "open-fold needs a fold ID. The folds:\n  Work  Work\n");
+    const Finished unknown = runTool(BRIMCOVE_BINARY, { "action", "tidy" }, noDisplay);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.errors.startsWith("There is no action named “tidy”.\n")) << unknown.errors.toStdString();
+
+    // Activate opens the menu-bar panel, as a second start does.
+    const Finished activated = runTool(QStringLiteral("gdbus"),
+        { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
+            "--method", "org.freedesktop.Application.Activate", "@a{sv} {}" });
+    EXPECT_EQ(activated.status, 0) << activated.errors.toStdString();
+    EXPECT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); }));
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, AnActionStartsBrimcoveThroughTheBusWhenItDoesNotRun)
+{
+    const QString services = home() + "/.local/share/dbus-1/services";
+    ASSERT_TRUE(QDir().mkpath(services));
+    QFile service(services + "/global.vantro.brimcove.service");
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=global.vantro.brimcove\nExec=\"" BRIMCOVE_BINARY "\"\n");
+    service.close();
+
+    const Finished hidden = runTool(BRIMCOVE_BINARY, { "action", "hide-desktop-icons" }, { "DISPLAY" });
+    EXPECT_EQ(hidden.status, 0) << hidden.errors.toStdString();
+    EXPECT_TRUE(iconsRead(true));
+
+    const qint64 started = busNameOwner();
+    ASSERT_GT(started, 0);
+    ::kill(pid_t(started), SIGTERM);
+    EXPECT_TRUE(runUntil([&] { return !ownsBusName(); }));
+    EXPECT_TRUE(runUntil([&] { return !domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"); }))
+        << "stopped, it puts the icons back";
 }
 
 TEST_F(ProgramTest, LosingTheXServerPutsTheIconsBackOnTheWayOut)
@@ -667,7 +786,7 @@ TEST_F(ProgramTest, LosingTheXServerPutsTheIconsBackOnTheWayOut)
 
     killServer();
     ASSERT_TRUE(program.waitForFinished(30000)) << "the program outlived its display";
-    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"))
+    EXPECT_FALSE(domain("desktop-visibility")->contains("StandardHideDesktopIcons"))
         << program.readAllStandardError().toStdString();
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
@@ -702,7 +821,7 @@ TEST_F(ProgramTest, TheRunScriptStoppedByControlCPutsTheIconsBackAndExitsZero)
 
         ::kill(-static_cast<pid_t>(script.processId()), SIGINT); // Control-C
         EXPECT_TRUE(exitedWithZero(script)) << script.readAllStandardError().toStdString();
-        EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
+        EXPECT_FALSE(domain("desktop-visibility")->contains("StandardHideDesktopIcons"));
         EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
     }
 }
@@ -842,7 +961,7 @@ TEST_F(ProgramTest, FoldPanelsSitOnTheDesktopRiseByHotKeyAndGoDownWhenAnotherPro
     ASSERT_NO_FATAL_FAILURE(hideIconsByHotKey(program));
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
-    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"));
+    EXPECT_FALSE(domain("desktop-visibility")->contains("StandardHideDesktopIcons"));
     EXPECT_FALSE(domain("global.vantro.brimcove")->contains("iconVisibility.priorValue"));
 }
 
@@ -1180,6 +1299,33 @@ TEST_F(ProgramTest, AutomaticTidyingSwitchedOnInTheSettingsMovesANewDesktopFileO
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, TheTidyActionBringsTheTidyWindowInFrontOfTheProgramTheUserWasIn)
+{
+    startWindowManager();
+    ASSERT_TRUE(writeFile(home() + "/Desktop/photo.png"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    const xcb_window_t other = client().window(40, 520, 300, 220, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
+    const auto [x, y] = client().centre(other);
+    client().click(x, y, 1);
+    ASSERT_TRUE(runUntil([&] { return activeWindow() == other; }));
+
+    // A launcher passes on when the user chose the action.
+    QProcessEnvironment launcher;
+    launcher.insert(QStringLiteral("DESKTOP_STARTUP_ID"),
+        QStringLiteral("launcher-1-host-brimcove-0_TIME%1").arg(serverTime(other)));
+    const Finished tidy = runTool(BRIMCOVE_BINARY, { "action", "tidy-desktop" }, { "DISPLAY" }, launcher);
+    EXPECT_EQ(tidy.status, 0) << tidy.errors.toStdString();
+    const xcb_window_t window = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
+    ASSERT_NE(window, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == window; }));
+    EXPECT_TRUE(QFile::exists(home() + "/Desktop/photo.png")) << "it opens the preview; it does not tidy";
+    runFor(std::chrono::milliseconds(500));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-action.png")));
 }
 
 } // namespace

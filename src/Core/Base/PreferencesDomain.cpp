@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -210,19 +213,30 @@ QString writtenPath(const QString& path)
 PreferencesDomain::PreferencesDomain(QString filePath, ReplaceFunction replace)
     : m_path(std::move(filePath))
     , m_replace(std::move(replace))
+    , m_root(std::make_unique<Json>(Json::object()))
 {
     load();
 }
 
-PreferencesDomain& PreferencesDomain::shared(const QString& domain)
+PreferencesDomain::~PreferencesDomain() = default;
+
+PreferencesDomain& PreferencesDomain::shared(const QString& domain, const QString& formerDomain)
 {
     static std::mutex lock;
     static std::map<QString, std::unique_ptr<PreferencesDomain>> domains;
     const QString path = filePath(domain);
     const std::lock_guard guard(lock);
     auto& instance = domains[path];
-    if (!instance)
+    if (!instance) {
+        if (!formerDomain.isEmpty()) {
+            // Never over a file of the new name: what it holds is the newer.
+            const QString former = filePath(formerDomain);
+            if (const int error = FileOps::exclusiveRename(former, path); error != 0 && error != ENOENT)
+                qCWarning(lcApp, "Preferences %s were not moved to %s: %s", logText(former).constData(),
+                    logText(path).constData(), std::strerror(error));
+        }
         instance = std::make_unique<PreferencesDomain>(path);
+    }
     return *instance;
 }
 
@@ -269,7 +283,7 @@ void PreferencesDomain::load()
         moveAside(QStringLiteral("it does not hold a JSON object."));
         return;
     }
-    m_root = std::move(root);
+    *m_root = std::move(root);
 }
 
 void PreferencesDomain::moveAside(const QString& reason)
@@ -350,8 +364,8 @@ std::expected<QString, PlatformError> PreferencesDomain::keepAside(const QString
 
 const PreferencesDomain::Json* PreferencesDomain::stored(const QString& key) const
 {
-    const auto found = m_root.find(keyOf(key));
-    return found == m_root.end() ? nullptr : &*found;
+    const auto found = m_root->find(keyOf(key));
+    return found == m_root->end() ? nullptr : &*found;
 }
 
 bool PreferencesDomain::contains(const QString& key) const
@@ -362,7 +376,7 @@ bool PreferencesDomain::contains(const QString& key) const
 QStringList PreferencesDomain::keys() const
 {
     QStringList names;
-    for (const auto& [key, value] : m_root.items())
+    for (const auto& [key, value] : m_root->items())
         names.append(QString::fromStdString(key));
     return names;
 }
@@ -441,20 +455,20 @@ std::expected<void, PlatformError> PreferencesDomain::set(const QString& key, co
     if (!json)
         return std::unexpected(PlatformError { EINVAL,
             QStringLiteral("The value of “") + key + QStringLiteral("” cannot be stored in the preferences.") });
-    Json root = m_root;
+    Json root = *m_root;
     root[keyOf(key)] = *json;
     if (auto written = write(root); !written)
         return written;
-    m_root = std::move(root);
+    *m_root = std::move(root);
     return {};
 }
 
 std::expected<void, PlatformError> PreferencesDomain::remove(const QString& key)
 {
-    Json root = m_root;
+    Json root = *m_root;
     root.erase(keyOf(key));
     if (auto written = write(root); !written)
         return written;
-    m_root = std::move(root);
+    *m_root = std::move(root);
     return {};
 }

@@ -7,15 +7,16 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
-// One preferences domain ("global.vantro.brimcove", or another application's, such as
-// "com.apple.WindowManager") kept as one JSON file. Values are typed; dates and data are
+// One preferences domain (our own, "global.vantro.brimcove", or one that stands for another
+// program's settings, such as "desktop-visibility") kept as one JSON file. Values are typed; dates and data are
 // tagged in the file ({"$date": "<ISO 8601 UTC, ms>"}, {"$data": "<base64>"}) so that each
 // reads back as what was stored. Every change rewrites the whole file atomically. A file that
 // does not parse is moved aside as "<file>.corrupt-<time>" and logged, never overwritten. A
@@ -32,11 +33,14 @@ public:
     // The domain kept in `filePath` (read now; nothing is created until the first change).
     // `replace` defaults to rename(2).
     explicit PreferencesDomain(QString filePath, ReplaceFunction replace = {});
+    ~PreferencesDomain();
     PreferencesDomain(const PreferencesDomain&) = delete;
     PreferencesDomain& operator=(const PreferencesDomain&) = delete;
 
     // The one instance of a domain in this process, on its file below the user's config folder.
-    static PreferencesDomain& shared(const QString& domain);
+    // A file kept under `formerDomain` by an earlier version is first moved to the domain's own
+    // name, unless that name is already taken.
+    static PreferencesDomain& shared(const QString& domain, const QString& formerDomain = {});
     // $XDG_CONFIG_HOME/brimcove/<domain>.json
     static QString filePath(const QString& domain);
 
@@ -80,7 +84,7 @@ private:
 
     QString m_path;
     ReplaceFunction m_replace;
-    Json m_root = Json::object();
+    std::unique_ptr<Json> m_root; // always an object
     // Set when the file exists but could not be read or moved aside: writing would lose it.
     std::optional<PlatformError> m_unwritable;
 };

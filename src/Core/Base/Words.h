@@ -40,8 +40,8 @@ inline const QString statusIcon = QStringLiteral("Brimcove’s status icon");
 // same functions over the session bus and through the command line.
 inline const QString focusAdvice = QStringLiteral(
     "To hide the desktop while a focus or do-not-disturb mode is on, have whatever turns it on and off run "
-    "“brimcove action hide-desktop on” and “brimcove action hide-desktop off”, or call SetFocusHiding on "
-    "Brimcove’s session bus interface.");
+    "“brimcove action hide-desktop on” and “brimcove action hide-desktop off”, or call SetFocusHiding of "
+    "global.vantro.brimcove.Shortcuts on the session bus.");
 inline const QString actionsAdvice = QStringLiteral(
     "Hide, show and toggle desktop icons, bring folds forward or send them back, open a fold or open Tidy Desktop "
     "from your own keyboard shortcuts and scripts: run “brimcove action” with the action’s name, such as "

@@ -1,5 +1,6 @@
 #include "Desktop/SystemIconSetting.h"
 
+#include "Base/ForeignPreferences.h"
 #include "Base/Log.h"
 #include "Base/PreferencesDomain.h"
 
@@ -8,19 +9,12 @@
 namespace
 {
 
-const QString windowManagerDomain = QStringLiteral("com.apple.WindowManager");
-
-// Looked up on every call: the shared domain follows the current config folder.
-PreferencesDomain& windowManager()
-{
-    return PreferencesDomain::shared(windowManagerDomain);
-}
-
-SystemIconSetting windowManagerSetting(const QString& key)
+// The domain is looked up on every call: the shared one follows the current config folder.
+SystemIconSetting visibilitySetting(const QString& key)
 {
     return {
         .read = [key]() -> std::optional<bool> {
-            const auto value = windowManager().value(key);
+            const auto value = ForeignPreferences::desktopVisibility().value(key);
             if (!value)
                 return std::nullopt;
             if (const bool* flag = std::get_if<bool>(&*value))
@@ -29,7 +23,7 @@ SystemIconSetting windowManagerSetting(const QString& key)
         },
         .write =
             [key](std::optional<bool> value) {
-                auto& domain = windowManager();
+                auto& domain = ForeignPreferences::desktopVisibility();
                 const auto written = value ? domain.set(key, *value) : domain.remove(key);
                 if (!written)
                     qCCritical(lcApp, "Setting %s was not saved: %s", logText(key).constData(),
@@ -42,24 +36,24 @@ SystemIconSetting windowManagerSetting(const QString& key)
 
 const SystemIconSetting& SystemIconSetting::live()
 {
-    static const SystemIconSetting setting = windowManagerSetting(QStringLiteral("StandardHideDesktopIcons"));
+    static const SystemIconSetting setting = visibilitySetting(QStringLiteral("StandardHideDesktopIcons"));
     return setting;
 }
 
 const SystemIconSetting& SystemIconSetting::stageManagerIcons()
 {
-    static const SystemIconSetting setting = windowManagerSetting(QStringLiteral("HideDesktop"));
+    static const SystemIconSetting setting = visibilitySetting(QStringLiteral("HideDesktop"));
     return setting;
 }
 
 const SystemIconSetting& SystemIconSetting::widgets()
 {
-    static const SystemIconSetting setting = windowManagerSetting(QStringLiteral("StandardHideWidgets"));
+    static const SystemIconSetting setting = visibilitySetting(QStringLiteral("StandardHideWidgets"));
     return setting;
 }
 
 const SystemIconSetting& SystemIconSetting::stageManagerWidgets()
 {
-    static const SystemIconSetting setting = windowManagerSetting(QStringLiteral("StageManagerHideWidgets"));
+    static const SystemIconSetting setting = visibilitySetting(QStringLiteral("StageManagerHideWidgets"));
     return setting;
 }

@@ -137,7 +137,7 @@ QStringList FoldStore::rootNames() const
     return readNames(paths.foldsRoot(), false).value_or(QStringList());
 }
 
-QList<Fold> FoldStore::folds() const
+QList<Fold> FoldStore::folds(QMap<QString, quint64>* identities) const
 {
     if (!paths.checkFoldsRoot())
         return {};
@@ -155,6 +155,8 @@ QList<Fold> FoldStore::folds() const
         if (!status || !S_ISDIR(status->st_mode) || FileOps::isPackageName(name))
             continue;
         folds.append(Fold { url, std::nullopt, name });
+        if (identities && !identities->contains(folds.last().id()))
+            identities->insert(folds.last().id(), quint64(status->st_ino));
     }
     return folds;
 }

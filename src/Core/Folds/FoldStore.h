@@ -9,6 +9,7 @@
 #include "Tidy/MoveReport.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -27,8 +28,9 @@ struct FoldStore {
     FileOps::RenameFunction renameFunction; // the exclusive rename
 
     // The folds in Finder order. Leaves out names beginning with "portal:", links, packages,
-    // anything that is not a folder and hidden entries; an unusable root gives no folds.
-    QList<Fold> folds() const;
+    // anything that is not a folder and hidden entries; an unusable root gives no folds. With
+    // `identities`, each fold's identifier is mapped there to its folder's inode number.
+    QList<Fold> folds(QMap<QString, quint64>* identities = nullptr) const;
 
     // The visible entries of a folder in Finder order: no name beginning with "." or listed in
     // the folder's ".hidden" file, and no name that cannot be decoded.

@@ -33,7 +33,7 @@ void paintSymbol(const QString& name, QPainter& painter, const QRectF& rect, con
 } // namespace
 
 FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state, FoldActions actions,
-    LaunchQueue& launches, FileManagerReveal reveal)
+    LaunchQueue& launches, FileManagerReveal reveal, QThreadPool& thumbnailThreads)
     : QWidget(view.browserHost())
     , m_view(view)
     , m_model(model)
@@ -58,7 +58,7 @@ FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state
     areaActions.copy = [this](const QList<QUrl>& urls) { m_commands.copy(urls); };
     areaActions.selectionChanged = [this] { m_actions.selectionChanged(); };
     areaActions.keyPressed = [this](QKeyEvent* event) { return m_commands.keyPressed(*event, m_area->columns()); };
-    m_area = new ItemArea(state, std::move(areaActions), this);
+    m_area = new ItemArea(state, std::move(areaActions), thumbnailThreads, this);
     // The panel's resize grip lies over the area's bottom-right corner; the scroll bar's arrow
     // must not lie under it.
     m_area->keepCornerClear(ResizeGrip::footprint);
@@ -85,7 +85,11 @@ FoldBrowser::FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state
         menu.exec(m_view.header()->mapToGlobal(at));
     });
 
-    connect(&model, &AppModel::itemsChanged, this, &FoldBrowser::sync);
+    // Only a change of this fold's own items lists them again.
+    connect(&model, &AppModel::itemsChanged, this, [this](const QSet<QString>& foldIds) {
+        if (foldIds.contains(m_view.foldId()))
+            relist();
+    });
     connect(&model, &AppModel::foldsChanged, this, &FoldBrowser::sync);
     connect(&model, &AppModel::privacyAppInFrontChanged, this, &FoldBrowser::sync);
     connect(&model.settings(), &SettingsStore::layoutsChanged, this, &FoldBrowser::sync);
@@ -128,16 +132,26 @@ FoldCommands::Hooks FoldBrowser::hooks(LaunchQueue& launches, FileManagerReveal 
 void FoldBrowser::sync()
 {
     const FoldFacts facts = m_view.facts();
-    const QList<FoldItem> arranged = m_view.arranged();
     m_area->setLook(facts.style, facts.iconSize);
     m_area->setPortal(facts.isPortal);
     m_area->setFoldName(facts.displayName);
     m_area->setBlurred(m_model.settings().blurFolds() || m_model.privacyAppInFront());
-    m_area->setItems(arranged);
-    m_searchBar->setCounts(arranged.size(), m_model.items().value(m_view.foldId()).size());
     m_searchBar->setFoldName(facts.displayName);
     m_menuButton->setFoldName(facts.displayName);
+    if (!m_listed || m_listed->sort != facts.sort || m_listed->search != m_state.search())
+        relist();
     updateSearchRow();
+    placeRenameField();
+}
+
+void FoldBrowser::relist()
+{
+    const FoldSort sort = m_view.facts().sort;
+    const QList<FoldItem> arranged = m_view.arranged();
+    m_area->setItems(arranged);
+    m_searchBar->setCounts(arranged.size(), m_model.items().value(m_view.foldId()).size());
+    m_listed = Listed { sort, m_state.search() };
+    ++m_listings;
     placeRenameField();
 }
 

@@ -6,8 +6,12 @@
 #include "UI/FoldView/FoldCommands.h"
 #include "UI/FoldView/RenameField.h"
 
+#include "Folds/FoldViewOptions.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class AppModel;
 class FoldBrowseState;
@@ -15,6 +19,7 @@ class FoldMenuButton;
 class FoldView;
 class ItemArea;
 class SearchBar;
+class QThreadPool;
 
 // The item browser of a fold view: the search bar row above the item area, the rename field
 // over an item's name, the item and fold menus, and the keys of both, all acting through the
@@ -25,8 +30,9 @@ class FoldBrowser : public QWidget
     Q_OBJECT
 
 public:
+    // `thumbnailThreads` is the pool the program's panels make their thumbnails on.
     FoldBrowser(FoldView& view, AppModel& model, FoldBrowseState& state, FoldActions actions, LaunchQueue& launches,
-        FileManagerReveal reveal);
+        FileManagerReveal reveal, QThreadPool& thumbnailThreads);
     ~FoldBrowser() override;
 
     FoldCommands& commands() { return m_commands; }
@@ -38,8 +44,15 @@ public:
     // Fills a menu with the fold menu's current entries.
     void fillFoldMenu(QMenu& menu);
 
+    // How many times the items were arranged and handed to the item area so far.
+    int listings() const { return m_listings; }
+
 public Q_SLOTS:
+    // Follows the fold, its layout and the search; arranges the items again only when their order
+    // or the search changed.
     void sync();
+    // Arranges the fold's items again and shows them.
+    void relist();
 
 private:
     FoldCommands::Hooks hooks(LaunchQueue& launches, FileManagerReveal reveal);
@@ -58,4 +71,11 @@ private:
     ItemArea* m_area;
     FoldMenuButton* m_menuButton;
     QPointer<RenameField> m_renameField;
+    // The order and search the items were last arranged by.
+    struct Listed {
+        FoldSort sort;
+        QString search;
+    };
+    std::optional<Listed> m_listed;
+    int m_listings = 0;
 };

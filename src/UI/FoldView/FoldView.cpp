@@ -118,12 +118,18 @@ FoldView::FoldView(AppModel& model, QString foldId, FoldBrowseState& state, Fold
     setFieldWidget(Field::name, m_header->renameField());
     setFieldWidget(Field::notice, m_notice);
 
-    for (auto changed : { &AppModel::foldsChanged, &AppModel::itemsChanged, &AppModel::portalStatesChanged,
-             &AppModel::misplacedPortalsChanged, &AppModel::foldProblemsChanged, &AppModel::foldsRaisedChanged })
+    for (auto changed : { &AppModel::foldsChanged, &AppModel::portalStatesChanged, &AppModel::misplacedPortalsChanged,
+             &AppModel::foldProblemsChanged, &AppModel::foldsRaisedChanged })
         connect(&m_model, changed, this, &FoldView::sync);
+    // Other folds' items are none of this panel's business.
+    connect(&m_model, &AppModel::itemsChanged, this, [this](const QSet<QString>& foldIds) {
+        if (foldIds.contains(m_foldId))
+            sync();
+    });
     connect(&m_model.settings(), &SettingsStore::layoutsChanged, this, &FoldView::sync);
+    // A request for another fold, or the clearing of one, is none of this panel's business.
     connect(&m_model, &AppModel::focusRequestChanged, this, [this] {
-        if (isVisible())
+        if (isVisible() && m_model.focusRequest() == m_foldId)
             focusRequested();
     });
     connect(&m_state, &FoldBrowseState::renamingChanged, this, [this] {
@@ -292,7 +298,8 @@ void FoldView::showEvent(QShowEvent* event)
         startWait(m_flashHold, *key, m_flashWait);
     if (const auto key = m_refusal.resume())
         startWait(m_refusal, *key, m_refusalWait);
-    focusRequested();
+    if (m_model.focusRequest() == m_foldId)
+        focusRequested();
     renamingChanged();
 }
 

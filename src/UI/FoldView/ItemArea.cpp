@@ -30,10 +30,11 @@ constexpr double thumbnailMargin = 0.5;
 
 } // namespace
 
-ItemArea::ItemArea(FoldBrowseState& state, ItemAreaActions actions, QWidget* parent)
+ItemArea::ItemArea(FoldBrowseState& state, ItemAreaActions actions, QThreadPool& thumbnailThreads, QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_state(state)
     , m_actions(std::move(actions))
+    , m_thumbnails(thumbnailThreads)
 {
     ItemAccessible::install();
     setFrameShape(QFrame::NoFrame);

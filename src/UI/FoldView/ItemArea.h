@@ -48,7 +48,8 @@ class ItemArea : public QAbstractScrollArea
     Q_OBJECT
 
 public:
-    ItemArea(FoldBrowseState& state, ItemAreaActions actions, QWidget* parent = nullptr);
+    // Thumbnails are made on `thumbnailThreads`, which the program's panels share.
+    ItemArea(FoldBrowseState& state, ItemAreaActions actions, QThreadPool& thumbnailThreads, QWidget* parent = nullptr);
     ~ItemArea() override;
 
     // The items on show in display order. The first call, and every change of their URLs,

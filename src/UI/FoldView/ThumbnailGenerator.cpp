@@ -8,20 +8,40 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <mutex>
 
 #include <unistd.h>
 
-ThumbnailGenerator::ThumbnailGenerator(int threads, QObject* parent)
-    : QObject(parent)
+struct ThumbnailGenerator::Inbox {
+    explicit Inbox(ThumbnailGenerator* generator)
+        : receiver(generator)
+    {
+    }
+
+    std::mutex lock;
+    ThumbnailGenerator* receiver; // none once the generator has gone
+};
+
+std::unique_ptr<QThreadPool> ThumbnailGenerator::makePool(int threads)
 {
+    auto pool = std::make_unique<QThreadPool>();
     // Leave a core to the main thread so that scrolling stays smooth while pictures decode.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, std::max(threads, 1)));
+    pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, std::max(threads, 1)));
+    return pool;
+}
+
+ThumbnailGenerator::ThumbnailGenerator(QThreadPool& pool, QObject* parent)
+    : QObject(parent)
+    , m_pool(pool)
+    , m_inbox(std::make_shared<Inbox>(this))
+{
 }
 
 ThumbnailGenerator::~ThumbnailGenerator()
 {
-    m_pool.clear();
-    m_pool.waitForDone();
+    // A thread holding the lock is posting an answer, which goes with this object.
+    const std::lock_guard guard(m_inbox->lock);
+    m_inbox->receiver = nullptr;
 }
 
 ThumbnailGenerator::Cancel ThumbnailGenerator::request(const QUrl& file, int side, std::function<void(QImage)> done)
@@ -33,12 +53,19 @@ ThumbnailGenerator::Cancel ThumbnailGenerator::request(const QUrl& file, int sid
 ThumbnailGenerator::Cancel ThumbnailGenerator::run(std::function<QImage()> make, std::function<void(QImage)> done)
 {
     auto cancel = std::make_shared<std::atomic_bool>(false);
-    m_pool.start([this, cancel, make = std::move(make), done = std::move(done)]() mutable {
-        if (*cancel)
+    m_pool.start([inbox = m_inbox, cancel, make = std::move(make), done = std::move(done)]() mutable {
+        const auto gone = [&] {
+            const std::lock_guard guard(inbox->lock);
+            return inbox->receiver == nullptr;
+        };
+        if (*cancel || gone())
             return;
         QImage image = make();
+        const std::lock_guard guard(inbox->lock);
+        if (!inbox->receiver)
+            return;
         QMetaObject::invokeMethod(
-            this,
+            inbox->receiver,
             [cancel, done = std::move(done), image = std::move(image)] {
                 if (!*cancel)
                     done(image);

@@ -20,10 +20,12 @@ StatusPanelModel* StatusPanelModel::watching(
         = new StatusPanelModel([model = &model, updates = QPointer(updates),
                                    bundle = std::move(bundle)] { return factsOf(*model, updates.data(), bundle); },
             parent);
-    for (const auto signal : { &AppModel::foldsChanged, &AppModel::itemsChanged, &AppModel::problemsChanged,
-             &AppModel::desktopReadErrorChanged, &AppModel::iconsHiddenChanged, &AppModel::widgetsHiddenChanged,
-             &AppModel::foldsHiddenChanged, &AppModel::foldsHiddenByTriggerChanged, &AppModel::foldsRaisedChanged,
-             &AppModel::undoableBatchIDChanged, &AppModel::undoableCountChanged })
+    // The fold rows follow every fold's items.
+    connect(&model, &AppModel::itemsChanged, panelModel, &StatusPanelModel::update);
+    for (const auto signal : { &AppModel::foldsChanged, &AppModel::problemsChanged, &AppModel::desktopReadErrorChanged,
+             &AppModel::iconsHiddenChanged, &AppModel::widgetsHiddenChanged, &AppModel::foldsHiddenChanged,
+             &AppModel::foldsHiddenByTriggerChanged, &AppModel::foldsRaisedChanged, &AppModel::undoableBatchIDChanged,
+             &AppModel::undoableCountChanged })
         connect(&model, signal, panelModel, &StatusPanelModel::update);
     for (const auto signal : { &SettingsStore::layoutsChanged, &SettingsStore::savedLayoutsChanged,
              &SettingsStore::hotKeyChanged, &SettingsStore::raiseHotKeyChanged, &SettingsStore::widgetsHotKeyChanged,

@@ -5,12 +5,13 @@
 #include "App/SettingsStore.h"
 #include "Folds/DisplayLayout.h"
 #include "Panels/FoldSnapping.h"
+#include "Panels/PanelFrames.h"
 #include "Panels/WindowLevel.h"
 #include "UI/FoldView/DesktopHandoff.h"
 #include "UI/FoldView/FoldBrowser.h"
 #include "UI/FoldView/FoldView.h"
+#include "UI/FoldView/ThumbnailGenerator.h"
 #include "UI/Panels/FoldPanel.h"
-#include "UI/Panels/PreviewPanel.h"
 
 #include <QSet>
 #include <QSizeF>
@@ -18,54 +19,13 @@
 #include <algorithm>
 #include <utility>
 
-namespace
-{
-// The frame a layout keeps for the display configuration `key`, else its plain frame; absent
-// when what it holds could not stand on any screen.
-std::optional<Rect> frameFor(const FoldLayout& layout, const QString& key)
-{
-    if (layout.displays) {
-        const auto it = layout.displays->constFind(key);
-        if (it != layout.displays->cend() && FoldLayout::isPlausible(*it))
-            return *it;
-    }
-    if (FoldLayout::isPlausible(layout.frame))
-        return layout.frame;
-    return std::nullopt;
-}
-
-// `frame` with another height, its top edge kept where it is (a panel collapses upward).
-Rect withHeight(const Rect& frame, double height)
-{
-    return Rect { frame.minX(), frame.maxY() - height, frame.width, height };
-}
-
-// The header strip of `frame`.
-Rect headerOf(const Rect& frame)
-{
-    return withHeight(frame, FoldPanelController::headerHeight);
-}
-
-// Where the panel at `index` goes in the cascade inside `bounds`: every ninth lands where the first did.
-Rect cascaded(const Rect& bounds, int index, double width, double height)
-{
-    const double step = (index % 8) * FoldPanelController::cascadeStep;
-    const double inset = FoldPanelController::cascadeInset;
-    return Rect { bounds.minX() + inset + step, bounds.maxY() - inset - step - height, width, height };
-}
-
-double area(const std::optional<Rect>& rect)
-{
-    return rect ? rect->width * rect->height : 0;
-}
-} // namespace
+using namespace PanelFrames;
 
 FoldPanelServices FoldPanelServices::live()
 {
     FoldPanelServices services;
     services.open = &DesktopHandoff::open;
     services.reveal.openFolder = &DesktopHandoff::open;
-    services.preview = PreviewPanel::port();
     return services;
 }
 
@@ -82,6 +42,7 @@ FoldPanelController::FoldPanelController(
           .increaseContrast = false,
           .reduceMotion = m_windows.reduceMotion(),
       })
+    , m_thumbnailThreads(ThumbnailGenerator::makePool())
 {
     m_windows.onScreensChanged(this, [this] { screensChanged(); });
 }
@@ -176,13 +137,9 @@ FoldPanel* FoldPanelController::makePanel(const Fold& fold)
     const int index = int(m_panels.size());
     const std::optional<FoldLayout> stored = storedLayout(id);
     const bool collapsed = stored && stored->collapsed;
-    std::optional<Rect> frame = stored ? frameFor(*stored, configuration()) : std::nullopt;
-    if (!frame)
-        frame = cascadedFrame(index);
-    if (collapsed)
-        frame = headerOf(*frame);
+    const Rect frame = opening(stored, configuration(), cascadedFrame(index));
 
-    auto* panel = new FoldPanel(fold, *frame, m_windows, m_services.preview);
+    auto* panel = new FoldPanel(fold, frame, m_windows, m_services.preview);
     const QPointer<FoldPanelController> self(this);
     const QPointer<FoldPanel> weak(panel);
     panel->onCancel = [self] {
@@ -250,7 +207,7 @@ FoldPanel* FoldPanelController::makePanel(const Fold& fold)
 
     auto* view = new FoldView(m_model, id, panel->state(), actions, m_display, m_scheduler);
     view->openPrivacySettings = m_services.openPrivacySettings;
-    new FoldBrowser(*view, m_model, panel->state(), actions, m_launches, m_services.reveal);
+    new FoldBrowser(*view, m_model, panel->state(), actions, m_launches, m_services.reveal, *m_thumbnailThreads);
     view->sync();
     panel->setContent(view);
     applyLimits(*panel, collapsed);
@@ -367,8 +324,7 @@ QString FoldPanelController::configuration() const
 Rect FoldPanelController::cascadedFrame(int index) const
 {
     const std::vector<ScreenFrames> screens = m_windows.screens();
-    const Rect bounds = screens.empty() ? Rect { 0, 0, 1280, 800 } : screens.front().visibleFrame;
-    return cascaded(bounds, index, defaultFrame.width, defaultFrame.height);
+    return cascaded(screens.empty() ? noScreen : screens.front().visibleFrame, index);
 }
 
 QList<Rect> FoldPanelController::visibleFrames() const
@@ -382,17 +338,11 @@ QList<Rect> FoldPanelController::visibleFrames() const
 std::optional<Rect> FoldPanelController::screenOf(const Rect& frame) const
 {
     const std::vector<ScreenFrames> screens = m_windows.screens();
-    std::optional<Rect> best;
-    double bestArea = 0;
-    for (const ScreenFrames& screen : screens) {
-        const double shared = area(screen.frame.intersected(frame));
-        if (shared > bestArea) {
-            bestArea = shared;
-            best = screen.visibleFrame;
-        }
-    }
-    if (best)
-        return best;
+    QList<Rect> frames;
+    for (const ScreenFrames& screen : screens)
+        frames << screen.frame;
+    if (const std::optional<qsizetype> holding = screenHolding(frame, frames))
+        return screens[std::size_t(*holding)].visibleFrame;
     const std::optional<std::size_t> main = m_windows.mainScreen();
     if (main && *main < screens.size())
         return screens[*main].visibleFrame;
@@ -451,10 +401,7 @@ void FoldPanelController::moveOnScreenIfNeeded(FoldPanel& panel, int index)
     const std::vector<ScreenFrames> screens = m_windows.screens();
     if (screens.empty())
         return;
-    const Rect bounds = screens.front().visibleFrame;
-    const double width = std::min(bounds.width - 2 * cascadeInset, frame.width);
-    const double height = std::min(bounds.height - 2 * cascadeInset, frame.height);
-    setFrame(panel, cascaded(bounds, index, width, height));
+    setFrame(panel, reachable(frame, screens.front().visibleFrame, index));
 }
 
 void FoldPanelController::focus(const QString& foldId)
@@ -465,8 +412,18 @@ void FoldPanelController::focus(const QString& foldId)
     if (isCollapsed(foldId))
         toggleCollapse(foldId);
     p->orderFront();
-    p->makeKey();
-    m_model.setFocusRequest(foldId);
+    giveKeyboard(p);
+}
+
+void FoldPanelController::giveKeyboard(FoldPanel* p, uint32_t time)
+{
+    const QString id = foldIdOf(p);
+    if (id.isEmpty())
+        return;
+    // Heard before the window manager can answer: the keyboard is on its way from here on.
+    Q_EMIT keyboardGiven(p);
+    p->makeKey(time);
+    m_model.setFocusRequest(id);
 }
 
 void FoldPanelController::toggleCollapse(const QString& foldId)
@@ -479,9 +436,7 @@ void FoldPanelController::toggleCollapse(const QString& foldId)
     const bool reduceMotion = m_windows.reduceMotion();
     m_display.setReduceMotion(reduceMotion);
 
-    const double height = expanding
-        ? frameFor(layout, configuration()).value_or(Rect { 0, 0, 0, defaultFrame.height }).height
-        : headerHeight;
+    const double height = toggledHeight(layout, configuration());
     // The stored flag first: the size limits the frame ends with follow it.
     FoldLayout toggled = layout;
     toggled.collapsed = !expanding;
@@ -539,12 +494,8 @@ FoldPanelController::Layouts FoldPanelController::snapshot() const
             continue;
         const Rect current = entry.panel->frame();
         const std::optional<FoldLayout> stored = storedLayout(id);
-        if (stored && stored->collapsed) {
-            const double height = frameFor(*stored, key).value_or(current).height;
-            layouts.insert(id, FoldLayout::make(withHeight(current, height), true));
-        } else {
-            layouts.insert(id, FoldLayout::make(current, false));
-        }
+        layouts.insert(
+            id, FoldLayout::make(stored ? recorded(*stored, key, current) : current, stored && stored->collapsed));
     }
     return layouts;
 }
@@ -604,8 +555,10 @@ void FoldPanelController::commitRename(const QString& foldId)
     FoldPanel* successor = renamed ? panel(*renamed) : nullptr;
     if (m_retiring.panel == p)
         retireOnceKeyed(successor);
+    // A fold's identifier is its name: the rename replaced the panel, and the new one takes over
+    // the keyboard the old one held.
     if (successor && hadKeyboard)
-        Q_EMIT replacedWithKeyboard(successor);
+        giveKeyboard(successor);
 }
 
 void FoldPanelController::commitRenames()
@@ -742,9 +695,7 @@ FoldLayout FoldPanelController::layoutAsItStands(const FoldPanel& p, const QStri
     const Rect current = p.frame();
     FoldLayout layout = storedLayout(foldId).value_or(FoldLayout::make(current, false));
     const QString key = configuration();
-    // A collapsed panel is stored at its expanded height.
-    const Rect rect = layout.collapsed ? withHeight(current, frameFor(layout, key).value_or(current).height) : current;
-    layout.record(rect, key);
+    layout.record(recorded(layout, key, current), key);
     return layout;
 }
 

@@ -17,10 +17,12 @@
 #include <unordered_map>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppModel;
 class FoldPanel;
+class QThreadPool;
 
 // What the fold views of the panels reach of the desktop. One set serves every panel: opening
 // files goes through one queue for the whole application.
@@ -31,7 +33,7 @@ struct FoldPanelServices {
     // Opens the desktop's file-access settings; false when there are none to open.
     std::function<bool()> openPrivacySettings = [] { return false; };
 
-    // The desktop's opener and file manager, and the shared preview window.
+    // The desktop's opener and file manager. The preview is its owner's to give.
     static FoldPanelServices live();
 };
 
@@ -47,12 +49,6 @@ class FoldPanelController : public QObject
 public:
     using Layouts = QMap<QString, FoldLayout>;
 
-    static constexpr double headerHeight = 40;
-    static constexpr double minimumWidth = 200;
-    static constexpr double minimumExpandedHeight = 140;
-    static constexpr double cascadeStep = 28;
-    static constexpr double cascadeInset = 40;
-    static constexpr Rect defaultFrame { 0, 0, 340, 260 };
     static constexpr std::chrono::milliseconds snapPoll { 50 };
     // How long a snap waits after the release for the window's new place to be reported.
     static constexpr int settlePolls = 20;
@@ -68,7 +64,12 @@ public:
 
     // The panels in step with the model's folds and presentation.
     void sync();
+    // Expands the fold's panel, brings it to the front of its level and gives it the keyboard.
     void focus(const QString& foldId);
+    // The one way a panel is given the keyboard: it becomes the key window and the model's focus
+    // request names its fold, so that its view takes the focus. `time` is the X time of the event
+    // that asked for it, 0 when there is none.
+    void giveKeyboard(FoldPanel* panel, uint32_t time = 0);
     void toggleCollapse(const QString& foldId);
     void toggleAllCollapsed();
     // Aligns every panel in columns on the first screen and stores the frames.
@@ -103,9 +104,8 @@ Q_SIGNALS:
     void raisedNow();
     // The panel gave up the preview, or the preview it steered lost the keyboard.
     void previewLeft(FoldPanel* panel);
-    // A fold renamed from its panel, which held the keyboard, now shows in `replacement` (a
-    // fold's identifier is its name, so the rename replaced the panel).
-    void replacedWithKeyboard(FoldPanel* replacement);
+    // `panel` is being given the keyboard; the window manager may take a moment to hand it over.
+    void keyboardGiven(FoldPanel* panel);
 
 private:
     struct Entry {
@@ -158,6 +158,8 @@ private:
     FoldPanelServices m_services;
     LaunchQueue m_launches;
     DisplayAccessibility m_display;
+    // The threads every panel makes its thumbnails on.
+    std::unique_ptr<QThreadPool> m_thumbnailThreads;
     std::unordered_map<QString, Entry> m_panels;
     // Panels closed while a drag out of them ran: destroyed once it ends.
     QList<QPointer<FoldPanel>> m_closing;

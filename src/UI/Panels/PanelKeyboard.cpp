@@ -12,14 +12,12 @@
 using KeyboardHandOver::KeyWindow;
 using KeyboardHandOver::Outcome;
 
-PanelKeyboard::Preview PanelKeyboard::Preview::shared()
+PanelKeyboard::Preview PanelKeyboard::Preview::of(PreviewPanel* preview)
 {
+    const QPointer<PreviewPanel> shared(preview);
     return {
-        .isVisible = [] { return PreviewPanel::exists() && PreviewPanel::shared()->isVisible(); },
-        .isPreview =
-            [](const QWindow* window) {
-                return window && PreviewPanel::exists() && PreviewPanel::shared()->windowHandle() == window;
-            },
+        .isVisible = [shared] { return shared && shared->isVisible(); },
+        .isPreview = [shared](const QWindow* window) { return window && shared && shared->windowHandle() == window; },
     };
 }
 
@@ -38,9 +36,7 @@ PanelKeyboard::PanelKeyboard(AppModel& model, FoldPanelController& controller, W
     connect(&controller, &FoldPanelController::raisedNow, this, &PanelKeyboard::takeKeyboard);
     connect(&controller, &FoldPanelController::previewLeft, this,
         [this](FoldPanel* panel) { checkFocusSoon(panel, true); });
-    // A renamed fold's new panel takes over the keyboard its old one held.
-    connect(&controller, &FoldPanelController::replacedWithKeyboard, this,
-        [this](FoldPanel* replacement) { handOver(replacement); });
+    connect(&controller, &FoldPanelController::keyboardGiven, this, &PanelKeyboard::handingOver);
 }
 
 void PanelKeyboard::watch(FoldPanel* panel)
@@ -61,20 +57,13 @@ void PanelKeyboard::takeKeyboard()
         m_lastKeyID, foldIds, [this](const QString& id) { return m_controller->panel(id) != nullptr; });
     if (!candidate)
         return;
-    handOver(m_controller->panel(*candidate), InputTime::current());
+    m_controller->giveKeyboard(m_controller->panel(*candidate), InputTime::current());
 }
 
-void PanelKeyboard::handOver(FoldPanel* panel, uint32_t time)
+void PanelKeyboard::handingOver(FoldPanel* panel)
 {
-    if (!panel || !m_controller)
-        return;
-    const QString id = m_controller->foldIdOf(panel);
-    if (id.isEmpty())
-        return;
     m_handingTo = panel;
     m_handOverDeadline = m_scheduler.schedule(handOverDeadline, [this] { endHandOver(); });
-    panel->makeKey(time);
-    m_model.setFocusRequest(id);
 }
 
 void PanelKeyboard::becameKey(FoldPanel* panel)

@@ -15,6 +15,7 @@
 class AppModel;
 class FoldPanel;
 class FoldPanelController;
+class PreviewPanel;
 class QWindow;
 
 // Which fold panel has the keyboard while the folds are raised: the raise hands it to the panel
@@ -30,16 +31,17 @@ public:
     // to have refused.
     static constexpr std::chrono::milliseconds handOverDeadline { 1000 };
 
-    // The shared preview as the hand-over asks about it, without making it.
+    // The shared preview as the hand-over asks about it.
     struct Preview {
         std::function<bool()> isVisible;
         std::function<bool(const QWindow* window)> isPreview;
 
-        static Preview shared();
+        // The preview window the panels share; nothing once it is gone.
+        static Preview of(PreviewPanel* preview);
     };
 
     PanelKeyboard(AppModel& model, FoldPanelController& controller, WindowSystem windows, Scheduler scheduler,
-        Preview preview = Preview::shared(), QObject* parent = nullptr);
+        Preview preview, QObject* parent = nullptr);
 
     // The fold of the panel that was key last; kept across lowering and raising.
     const std::optional<QString>& lastKeyID() const { return m_lastKeyID; }
@@ -47,12 +49,11 @@ public:
     // The folds have just been raised: the candidate panel takes the keyboard, at the time of
     // the hot key that raised them if one did.
     void takeKeyboard();
-    // `panel` takes the keyboard and its view the focus; `time` is the X time of the event that
-    // asked for it, 0 when there is none.
-    void handOver(FoldPanel* panel, uint32_t time = 0);
     bool handOverPending() const { return !m_handingTo.isNull(); }
 
 private:
+    // The controller gave `panel` the keyboard: until it has it, a loss elsewhere waits.
+    void handingOver(FoldPanel* panel);
     void watch(FoldPanel* panel);
     void becameKey(FoldPanel* panel);
     // After the current event, once the keyboard has arrived wherever it went.

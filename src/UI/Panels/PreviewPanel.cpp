@@ -3,7 +3,6 @@
 #include "Base/FileDescriptor.h"
 #include "Base/FileOps.h"
 #include "Panels/PreviewContent.h"
-#include "Services/X11WindowSystem.h"
 #include "UI/FileIcons.h"
 
 #include <QCloseEvent>
@@ -18,8 +17,6 @@
 
 namespace
 {
-QPointer<PreviewPanel> sharedPanel;
-std::optional<WindowSystem> configured;
 constexpr QSize pictureSize(960, 720);
 
 PreviewKey previewKey(int key)
@@ -56,52 +53,52 @@ QImage firstPdfPage(const QUrl& file, QSize bounds)
 }
 } // namespace
 
-PreviewPanel* PreviewPanel::shared()
-{
-    if (!sharedPanel)
-        sharedPanel = new PreviewPanel(configured ? *configured : X11WindowSystem::make());
-    return sharedPanel;
-}
-
-bool PreviewPanel::exists()
-{
-    return !sharedPanel.isNull();
-}
-
-void PreviewPanel::useWindowSystem(WindowSystem windows)
-{
-    configured = std::move(windows);
-}
-
 PreviewPort PreviewPanel::port()
 {
+    const QPointer<PreviewPanel> self(this);
     PreviewPort port;
-    // Fetching the preview makes it; operations that only tidy up do not.
-    port.exists = [] { return true; };
-    port.setSource = [](PreviewSource source) { shared()->setSource(std::move(source)); };
-    port.clearSource = [](const void* owner) {
-        if (sharedPanel)
-            sharedPanel->clearSource(owner);
+    port.exists = [self] { return !self.isNull(); };
+    port.setSource = [self](PreviewSource source) {
+        if (self)
+            self->setSource(std::move(source));
     };
-    port.sourceOwner = [] { return sharedPanel ? sharedPanel->sourceOwner() : nullptr; };
-    port.reload = [] { shared()->reloadData(); };
-    port.currentIndex = [] { return shared()->currentPreviewItemIndex(); };
-    port.setCurrentIndex = [](qsizetype index) { shared()->setCurrentPreviewItemIndex(index); };
-    port.makeKeyAndOrderFront = [](PreviewController candidate) { shared()->makeKeyAndOrderFront(candidate); };
-    port.orderOut = [] {
-        if (sharedPanel)
-            sharedPanel->orderOut();
+    port.clearSource = [self](const void* owner) {
+        if (self)
+            self->clearSource(owner);
     };
-    port.isVisible = [] { return sharedPanel && sharedPanel->isVisible(); };
-    port.level = [] { return shared()->level(); };
-    port.setLevel = [](int level) { shared()->setLevel(level); };
-    port.observeResignKey
-        = [](const void* owner, std::function<void()> handler) { shared()->observeResignKey(owner, handler); };
+    port.sourceOwner = [self] { return self ? self->sourceOwner() : nullptr; };
+    port.reload = [self] {
+        if (self)
+            self->reloadData();
+    };
+    port.currentIndex = [self] { return self ? self->currentPreviewItemIndex() : 0; };
+    port.setCurrentIndex = [self](qsizetype index) {
+        if (self)
+            self->setCurrentPreviewItemIndex(index);
+    };
+    port.makeKeyAndOrderFront = [self](PreviewController candidate) {
+        if (self)
+            self->makeKeyAndOrderFront(std::move(candidate));
+    };
+    port.orderOut = [self] {
+        if (self)
+            self->orderOut();
+    };
+    port.isVisible = [self] { return self && self->isVisible(); };
+    port.level = [self] { return self ? self->level() : WindowLevel::normal; };
+    port.setLevel = [self](int level) {
+        if (self)
+            self->setLevel(level);
+    };
+    port.observeResignKey = [self](const void* owner, std::function<void()> handler) {
+        if (self)
+            self->observeResignKey(owner, std::move(handler));
+    };
     return port;
 }
 
-PreviewPanel::PreviewPanel(WindowSystem windows)
-    : QWidget(nullptr, Qt::Window)
+PreviewPanel::PreviewPanel(WindowSystem windows, QWidget* parent)
+    : QWidget(parent, Qt::Window)
     , m_windows(std::move(windows))
     , m_pages(new QStackedWidget(this))
     , m_picture(new QLabel)

@@ -24,12 +24,12 @@ class PreviewPanel : public QWidget
     Q_OBJECT
 
 public:
-    // Made on first use, on the window system given before (the X11 one by default).
-    static PreviewPanel* shared();
-    static bool exists();
-    static void useWindowSystem(WindowSystem windows);
-    // The shared preview as the fold panels use it; asks make it only where the panels would.
-    static PreviewPort port();
+    // One for the whole application, made with the fold panels by whoever owns them, and
+    // deleted after them.
+    explicit PreviewPanel(WindowSystem windows, QWidget* parent = nullptr);
+
+    // This preview as the fold panels use it; once it is gone, every ask does nothing.
+    PreviewPort port();
 
     void setSource(PreviewSource source);
     void clearSource(const void* owner);
@@ -55,7 +55,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    explicit PreviewPanel(WindowSystem windows);
     void showCurrent();
     void showCard(const struct PreviewContent& content);
     void endControl();
@@ -72,7 +71,8 @@ private:
     QPlainTextEdit* m_text;
     QLabel* m_cardIcon;
     QLabel* m_cardFacts;
-    // Draws pictures and first pages off the main thread; the drawing under way, if any.
-    ThumbnailGenerator m_pictures { 1 };
+    // Draws pictures and first pages off the main thread, one at a time; the drawing under way, if any.
+    std::unique_ptr<QThreadPool> m_picturesThread = ThumbnailGenerator::makePool(1);
+    ThumbnailGenerator m_pictures { *m_picturesThread };
     ThumbnailGenerator::Cancel m_drawing;
 };

@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include <sys/stat.h>
 
 namespace
@@ -381,13 +383,13 @@ TEST_F(PreferencesDomainTest, AFolderThatCannotBeMadeFailsTheWrite)
 TEST_F(PreferencesDomainTest, SharedGivesOneInstancePerDomainBelowTheConfigFolder)
 {
     const QString own = QStringLiteral("global.vantro.brimcove");
-    const QString windowManager = QStringLiteral("com.apple.WindowManager");
+    const QString windowManager = QStringLiteral("desktop-visibility");
     PreferencesDomain& first = PreferencesDomain::shared(own);
     EXPECT_EQ(&first, &PreferencesDomain::shared(own));
     EXPECT_NE(&first, &PreferencesDomain::shared(windowManager));
     EXPECT_EQ(first.path(), configHome() + QStringLiteral("/brimcove/global.vantro.brimcove.json"));
     EXPECT_EQ(PreferencesDomain::shared(windowManager).path(),
-        configHome() + QStringLiteral("/brimcove/com.apple.WindowManager.json"));
+        configHome() + QStringLiteral("/brimcove/desktop-visibility.json"));
     ASSERT_TRUE(first.set(QStringLiteral("blurFolds"), true));
     EXPECT_TRUE(PreferencesDomain(first.path()).boolValue(QStringLiteral("blurFolds")));
 }

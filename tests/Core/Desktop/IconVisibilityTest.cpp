@@ -1,4 +1,5 @@
 #include "Desktop/IconVisibility.h"
+#include "Base/ForeignPreferences.h"
 #include "Base/PreferencesDomain.h"
 #include "Support/LogSink.h"
 #include "Support/TempHome.h"
@@ -44,10 +45,10 @@ std::optional<QString> prior(const PreferencesDomain& state, const QString& key)
     return state.string(key);
 }
 
-// The window-manager domain as this process shares it, and as a later process would read it.
+// The visibility domain as this process shares it, and as a later process would read it.
 PreferencesDomain& windowManager()
 {
-    return PreferencesDomain::shared(QStringLiteral("com.apple.WindowManager"));
+    return ForeignPreferences::desktopVisibility();
 }
 
 // A setting over one key of a given domain, for chains that stand for another process.
@@ -68,7 +69,7 @@ class IconVisibilityTest : public TempHome
 {
 protected:
     QString stateFile() const { return configHome() + QStringLiteral("/brimcove/global.vantro.brimcove.json"); }
-    QString windowManagerFile() const { return PreferencesDomain::filePath(QStringLiteral("com.apple.WindowManager")); }
+    QString windowManagerFile() const { return PreferencesDomain::filePath(QStringLiteral("desktop-visibility")); }
 };
 
 TEST_F(IconVisibilityTest, HidingRemembersTheUserValuesAndShowingPutsThemBack)

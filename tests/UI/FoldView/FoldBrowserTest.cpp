@@ -8,6 +8,7 @@
 #include "UI/FoldView/RenameField.h"
 #include "UI/FoldView/ResizeGrip.h"
 #include "UI/FoldView/SearchBar.h"
+#include "UI/FoldView/ThumbnailGenerator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,7 +59,7 @@ protected:
         };
         makeView(QStringLiteral("Work"));
         actions.commitRename = [this] { commitRename(*model, QStringLiteral("Work"), state); };
-        browser = new FoldBrowser(*view, *model, state, actions, launches, {});
+        browser = new FoldBrowser(*view, *model, state, actions, launches, {}, *thumbnailThreads);
         view->sync();
         QApplication::processEvents();
     }
@@ -87,6 +88,7 @@ protected:
     }
 
     FoldBrowser* browser = nullptr;
+    std::unique_ptr<QThreadPool> thumbnailThreads = ThumbnailGenerator::makePool();
     QList<QUrl> opened;
     QSet<QString> refused;
     LaunchQueue launches { [this](const QUrl& url) {

@@ -25,6 +25,7 @@ protected:
     QStringList actionsRun;
     QList<QList<QUrl>> copied;
     int selectionNotices = 0;
+    std::unique_ptr<QThreadPool> thumbnailThreads = ThumbnailGenerator::makePool();
     std::unique_ptr<ItemArea> area;
 
     void SetUp() override
@@ -40,7 +41,8 @@ protected:
                 [this](const QList<QUrl>& urls) { copied.append(urls); },
                 [this] { ++selectionNotices; },
                 {},
-            });
+            },
+            *thumbnailThreads);
         area->resize(332, 400);
     }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +49,8 @@ TEST_F(ThumbnailGeneratorTest, ALargePictureArrivesNoLargerThanTheSide)
     const QImage thumbnail = ThumbnailGenerator::make(path, QSize(96, 96));
     EXPECT_EQ(thumbnail.size(), QSize(96, 72));
 
-    ThumbnailGenerator generator;
+    const auto threads = ThumbnailGenerator::makePool();
+    ThumbnailGenerator generator(*threads);
     std::optional<QImage> arrived;
     generator.request(path, 128, [&](QImage image) { arrived = image; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.has_value(); }, 10000));
@@ -106,7 +108,8 @@ TEST_F(ThumbnailGeneratorTest, ACancelledRequestNeverAnswers)
     ASSERT_TRUE(picture.save(dir.filePath("p.png")));
     const QUrl path = file("p.png");
 
-    ThumbnailGenerator generator;
+    const auto threads = ThumbnailGenerator::makePool();
+    ThumbnailGenerator generator(*threads);
     int answers = 0;
     const auto cancel = generator.request(path, 32, [&](QImage) { ++answers; });
     *cancel = true;
@@ -117,6 +120,41 @@ TEST_F(ThumbnailGeneratorTest, ACancelledRequestNeverAnswers)
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, 0);
     EXPECT_EQ(generator.requested(), 2);
+}
+
+// The panels' generators share one pool of at most four threads; one that goes takes its own
+// requests along, while the others' still answer.
+TEST_F(ThumbnailGeneratorTest, GeneratorsShareOnePoolAndEachOneDropsOnlyItsOwnRequests)
+{
+    EXPECT_LE(ThumbnailGenerator::makePool()->maxThreadCount(), 4);
+    QImage picture(50, 50, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath("p.png")));
+    const QUrl path = file("p.png");
+
+    const auto threads = ThumbnailGenerator::makePool(1);
+    ThumbnailGenerator staying(*threads);
+    auto going = std::make_unique<ThumbnailGenerator>(*threads);
+    // The one thread is held until every request has been made.
+    QSemaphore gate;
+    staying.run(
+        [&] {
+            gate.acquire();
+            return QImage();
+        },
+        [](QImage) {});
+    int goneAnswers = 0;
+    int stayingAnswers = 0;
+    for (int i = 0; i < 3; ++i) {
+        going->request(path, 32, [&](QImage) { ++goneAnswers; });
+        staying.request(path, 32, [&](QImage image) { stayingAnswers += image.isNull() ? 0 : 1; });
+    }
+    going.reset();
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stayingAnswers == 3; }, 10000));
+    threads->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(goneAnswers, 0);
 }
 
 TEST(FileIconsTest, EveryFileHasAnIconWithoutATheme)

@@ -104,7 +104,7 @@ TEST_F(PanelRenameTest, ARenamedFoldsNewPanelStandsWhereTheOldOneDidAndTakesOver
     const Rect first = panel(notes)->frame();
     ASSERT_FALSE(model->settings().layouts().contains(notes));
     QList<FoldPanel*> replacements;
-    QObject::connect(controller.get(), &FoldPanelController::replacedWithKeyboard,
+    QObject::connect(controller.get(), &FoldPanelController::keyboardGiven,
         [&](FoldPanel* replacement) { replacements << replacement; });
     int layoutWrites = 0;
     QObject::connect(&model->settings(), &SettingsStore::layoutsChanged, [&] { ++layoutWrites; });

@@ -57,13 +57,13 @@ void save(QWidget& widget, const QString& name)
 TEST(PreviewPanel, ShowsTheSteeringPanelsItemsAndHandsControlOver)
 {
     FakeWindowSystem ws;
-    PreviewPanel::useWindowSystem(ws.windows());
     Items items;
     bool handled = false;
     int begins = 0;
     int ends = 0;
     int owner = 0;
-    PreviewPanel* preview = PreviewPanel::shared();
+    auto* preview = new PreviewPanel(ws.windows());
+    const PreviewPort port = preview->port();
     preview->setSource(PreviewSource {
         &owner,
         [&] { return items.urls.size(); },
@@ -101,14 +101,19 @@ TEST(PreviewPanel, ShowsTheSteeringPanelsItemsAndHandsControlOver)
     EXPECT_FALSE(preview->isVisible());
     preview->clearSource(&owner);
     EXPECT_EQ(preview->currentItem(), std::nullopt);
+    // Once its owner has deleted it, what the panels ask of it does nothing.
+    EXPECT_TRUE(port.exists());
     delete preview;
-    EXPECT_FALSE(PreviewPanel::exists());
+    EXPECT_FALSE(port.exists());
+    EXPECT_FALSE(port.isVisible());
+    port.makeKeyAndOrderFront(PreviewController { &owner, [&] { ++begins; }, [&] { ++ends; } });
+    port.orderOut();
+    EXPECT_EQ(begins, 1);
 }
 
 TEST(PreviewPanel, PicturesTooLargeOrUnderNamesThatAreNotUtf8)
 {
     FakeWindowSystem ws;
-    PreviewPanel::useWindowSystem(ws.windows());
     QTemporaryDir dir;
     // A picture far over the pixel cap: its header alone says so.
     QFile huge(dir.filePath(QStringLiteral("Poster.png")));
@@ -128,7 +133,7 @@ TEST(PreviewPanel, PicturesTooLargeOrUnderNamesThatAreNotUtf8)
     ASSERT_TRUE(latin1.written());
     const QList<QUrl> urls { QUrl::fromLocalFile(huge.fileName()), latin1.url() };
     int owner = 0;
-    PreviewPanel* preview = PreviewPanel::shared();
+    auto* preview = new PreviewPanel(ws.windows());
     preview->setSource(PreviewSource {
         &owner,
         [&] { return urls.size(); },
