@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -34,6 +35,7 @@ constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t escapeKey = 0xff1b;
 constexpr uint32_t tabKey = 0xff09;
 constexpr uint32_t spaceKey = 0x20;
+constexpr uint32_t shiftL = 0xffe1;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -1230,6 +1232,51 @@ TEST_F(ProgramTest, ThePanelReachesTheTidyWindowWhichMovesTheDesktopsFilesAndThe
     const QImage shot = screenshot().copy(client().frame(settings));
     EXPECT_TRUE(shot.save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-settings-dark.png")));
     EXPECT_LT(QColor(shot.pixel(shot.width() / 2, shot.height() - 8)).lightness(), 80) << "a light window";
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, AutomaticTidyingSwitchedOnInTheSettingsMovesANewDesktopFileOnceItHasBeenStill)
+{
+    startWindowManager();
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(chooseFromPanel(program, { { uint32_t(','), true } }));
+    const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
+    ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == settings; }));
+    runFor(std::chrono::milliseconds(500));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(
+        screenshot().copy(client().frame(settings)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-settings.png")));
+
+    // The keyboard starts on the window's first control; back from there come the privacy
+    // switch, the blur and then "Tidy new files automatically", which Space switches on.
+    client().key(shiftL, true);
+    for (int i = 0; i < 3; ++i)
+        tap(tabKey);
+    client().key(shiftL, false);
+    tap(spaceKey);
+    ASSERT_TRUE(runUntil([&] {
+        return domain("global.vantro.brimcove")->value("continuousTidy") == PreferencesDomain::Value(true);
+    })) << "automatic tidying was not switched on";
+
+    // A file saved now stays until it has been still for 10 s, and then moves into its fold.
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(writeFile(home() + "/Desktop/report.pdf"));
+    const QString moved = home() + "/Desktop/Brimcove/Documents/report.pdf";
+    runFor(std::chrono::seconds(8));
+    EXPECT_TRUE(QFile::exists(home() + "/Desktop/report.pdf"));
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_TRUE(runUntil([&] { return QFile::exists(moved); }, std::chrono::seconds(30)))
+        << program.readAllStandardError().toStdString();
+    EXPECT_GE(still.elapsed(), 10000);
+    EXPECT_FALSE(QFile::exists(home() + "/Desktop/report.pdf"));
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
