@@ -207,6 +207,8 @@ public:
     void setContinuousTidy(bool on);
     void setCategory(FileCategory category, bool enabled);
     void updateTidyRules(const std::function<void(TidyRules&)>& change);
+    // The name the screenshot tool gives new screenshots, for a rule that files them.
+    QString screenshotPrefix() const;
     // Whether `report` is the batch that can be undone now.
     bool isUndoable(const MoveReport& report) const;
     // Undoes the last batch, or, with `only`, that batch if it still is the last one.

@@ -50,6 +50,11 @@ void AppModel::updateTidyRules(const std::function<void(TidyRules&)>& change)
     m_autoTidy->updateTidyRules(change);
 }
 
+QString AppModel::screenshotPrefix() const
+{
+    return CustomRule::systemScreenshotPrefix(m_environment.screenshotName);
+}
+
 void AppModel::filesChanged(const QStringList& paths, bool rescan)
 {
     // A rescan reads everything again; otherwise the reports of the model's own moves bring

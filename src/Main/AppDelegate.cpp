@@ -3,11 +3,13 @@
 #include "App/SettingsStore.h"
 #include "Base/Log.h"
 #include "Platform/ExitAction.h"
+#include "Platform/InputTime.h"
 #include "Platform/SignalRelay.h"
 #include "UI/AlertDialog.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/HotKeyRecorderFilter.h"
+#include "UI/KeyWhenShown.h"
 #include "UI/MenuBar/StatusPopover.h"
 #include "UI/Panels/PanelKeyboard.h"
 #include "UI/Panels/PreviewPanel.h"
@@ -167,11 +169,21 @@ void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)
     const QPointer<AppDelegate> self(this);
     // The panel hooks are dropped with the controller, which goes before the model.
     const QPointer<FoldPanelController> controller(&panels);
-    model.onChange = [self, controller] {
+    // The hook lives in the model, so the model is there whenever it runs.
+    model.onChange = [self, controller, owner = &model, keptIds = std::make_shared<QStringList>(),
+                         updateParameters = m_setup.updateAppShortcutParameters] {
         if (controller)
             controller->sync();
         if (self)
             self->updateStatusIcon();
+        QStringList ids;
+        for (const Fold& fold : owner->folds())
+            ids.append(fold.id());
+        if (ids != *keptIds) {
+            *keptIds = std::move(ids);
+            if (updateParameters)
+                updateParameters();
+        }
     };
     model.showMessage = [self](const QString& title, const QString& detail) {
         if (self)
@@ -267,7 +279,12 @@ void AppDelegate::bringToFront(QWidget* window)
     }
     window->show();
     window->raise();
-    window->activateWindow();
+    // An action another program ran for the user carries when the user asked for it, which lets
+    // the window take the keyboard past the window manager's focus-stealing prevention.
+    if (const std::uint32_t time = InputTime::current(); time && m_setup.windows.makeKey)
+        KeyWhenShown::request(window->windowHandle(), time, m_setup.windows.makeKey);
+    else
+        window->activateWindow();
 }
 
 void AppDelegate::openSystemSettings(SystemSettingsPage page)

@@ -63,6 +63,9 @@ struct ShellSetup {
     // What the self-updater reaches, given the normal termination it relaunches through; without
     // it no updater is made.
     std::function<UpdateCheckerSetup(std::function<void()> terminate)> updates;
+    // Tells other programs that the list of fold identifiers changed, so that they read the folds
+    // they offer again; nothing without a bus.
+    std::function<void()> updateAppShortcutParameters;
 };
 
 // The application's spine: builds the icon chains, the model, the fold panels and the status item in a

@@ -40,10 +40,20 @@ void AppDelegate::showSettings()
     if (!m_model)
         return;
     if (!m_settingsWindow)
-        m_settingsWindow = new SettingsWindow({ *m_model, m_updates }, [self = QPointer<AppDelegate>(this)] {
-            if (self)
-                self->windowWillClose();
-        });
+        m_settingsWindow = new SettingsWindow(
+            {
+                .model = *m_model,
+                .updates = m_updates,
+                .openAccessibilitySettings =
+                    [self = QPointer<AppDelegate>(this)] {
+                        if (self)
+                            self->openSystemSettings(SystemSettingsPage::accessibility);
+                    },
+            },
+            [self = QPointer<AppDelegate>(this)] {
+                if (self)
+                    self->windowWillClose();
+            });
     m_model->setSettingsOpen(true);
     m_model->refreshPermissions();
     bringToFront(m_settingsWindow);

@@ -1,5 +1,8 @@
 #include "Main/BrimcoveApp.h"
 
+#include "App/Actions/ActionClient.h"
+#include "App/Actions/ApplicationAdaptor.h"
+#include "App/Actions/ShortcutsAdaptor.h"
 #include "App/AppModel.h"
 #include "Base/BrimcovePaths.h"
 #include "Base/FileOps.h"
@@ -13,12 +16,16 @@
 #include "Platform/SingleInstance.h"
 #include "Services/ColorScheme.h"
 #include "Services/X11WindowSystem.h"
+#include "Shell/ActionCommand.h"
 #include "Shell/CommandLine.h"
 #include "UI/DesktopLook.h"
 #include "UI/DesktopNotifier.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QIcon>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,6 +40,27 @@ void print(const QString& text, std::FILE* stream = stdout)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
+}
+
+// `brimcove action …`: a short client of the running copy, which takes no bus name, makes no
+// window and needs no display.
+int runAction(int argc, char** argv, const QStringList& arguments)
+{
+    const auto command = ActionCommand::parse(arguments.mid(2));
+    if (!command) {
+        print(command.error() + QStringLiteral("\n\n") + ActionCommand::usageText(), stderr);
+        return CommandLine::mistakeStatus;
+    }
+    // The bus thread may still hand on a message while the process ends; the types it uses are
+    // registered before the bus starts, so that they are taken down after it.
+    qMetaTypeId<QDBusMessage>();
+    qMetaTypeId<QDBusError>();
+    QCoreApplication app(argc, argv);
+    const auto outcome
+        = ActionClient::run(QDBusConnection::sessionBus(), *command, QProcessEnvironment::systemEnvironment());
+    print(outcome.output);
+    print(outcome.errors, stderr);
+    return outcome.status;
 }
 
 } // namespace
@@ -55,6 +83,8 @@ int BrimcoveApp::main(int argc, char** argv)
     case CommandLine::Request::mistake:
         print(CommandLine::mistakeText(parsed.argument), stderr);
         return CommandLine::mistakeStatus;
+    case CommandLine::Request::action:
+        return runAction(argc, argv, arguments);
     case CommandLine::Request::run:
         break;
     }
@@ -82,6 +112,10 @@ int BrimcoveApp::main(int argc, char** argv)
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     SingleInstance instance(bus);
+    // Published with the instance's object, before its name is taken: a call the bus queued while
+    // it started this process finds them, and waits for the model like any other.
+    new ApplicationAdaptor(instance, Scheduler::live());
+    auto* shortcuts = new ShortcutsAdaptor(instance, Scheduler::live());
     const auto claim = instance.claim();
     if (!claim)
         qCCritical(
@@ -131,6 +165,7 @@ int BrimcoveApp::main(int argc, char** argv)
         .panelScheduler = Scheduler::live(),
         .panelServices = FoldPanelServices::live(),
         .updates = [](std::function<void()> terminate) { return UpdateCheckerSetup::builtIn(std::move(terminate)); },
+        .updateAppShortcutParameters = [shortcuts] { shortcuts->updateAppShortcutParameters(); },
     });
     QObject::connect(&instance, &SingleInstance::showPanelRequested, &delegate, &AppDelegate::showPanel);
     QTimer::singleShot(0, &delegate, &AppDelegate::finishLaunching);

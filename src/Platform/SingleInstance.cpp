@@ -10,6 +10,8 @@ namespace
 
 // Long enough for a busy first instance to answer, short enough not to hang a second start.
 constexpr int showPanelTimeoutMs = 5000;
+// Senders remembered at most; each call of a command-line client comes from a new one.
+constexpr qsizetype rememberedSenders = 256;
 
 PlatformError busError(const QString& what, const QDBusError& error)
 {
@@ -41,8 +43,10 @@ std::expected<SingleInstance::Claim, PlatformError> SingleInstance::claim()
     if (m_owned)
         return Claim::owned;
 
-    // The object is in place before the name is taken, so no call can find the name without it.
-    if (!m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots))
+    // The object and its adaptors are in place before the name is taken, so no call can find the
+    // name without them, not even one the bus queued while it started this process.
+    if (!m_bus.registerObject(
+            objectPath, this, QDBusConnection::ExportAdaptors | QDBusConnection::ExportScriptableSlots))
         return std::unexpected(busError(QStringLiteral("The shell object could not be published"), m_bus.lastError()));
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
         m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
@@ -74,15 +78,25 @@ std::expected<SingleInstance::Claim, PlatformError> SingleInstance::claim()
     return Claim::heldByStranger;
 }
 
+bool SingleInstance::admits(const QDBusMessage& call)
+{
+    const QString sender = call.service();
+    if (const auto known = m_senders.constFind(sender); known != m_senders.cend())
+        return *known;
+    const QDBusReply<uint> callerUid = m_bus.interface()->serviceUid(sender);
+    const bool own = callerUid.isValid() && callerUid.value() == m_ownUid;
+    if (m_senders.size() >= rememberedSenders)
+        m_senders.clear();
+    m_senders.insert(sender, own);
+    return own;
+}
+
 void SingleInstance::ShowPanel()
 {
-    if (calledFromDBus()) {
-        const QDBusReply<uint> callerUid = connection().interface()->serviceUid(message().service());
-        if (!callerUid.isValid() || callerUid.value() != m_ownUid) {
-            sendErrorReply(
-                QDBusError::AccessDenied, QStringLiteral("Only the same user may ask Brimcove to show its panel."));
-            return;
-        }
+    if (calledFromDBus() && !admits(message())) {
+        sendErrorReply(
+            QDBusError::AccessDenied, QStringLiteral("Only the same user may ask Brimcove to show its panel."));
+        return;
     }
     Q_EMIT showPanelRequested();
 }

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QHash>
 #include <QObject>
 
 #include <expected>
@@ -11,7 +12,8 @@
 #include <unistd.h>
 
 // Keeps Brimcove to one process per session: the first start owns the bus name, a later
-// start asks that one to show its panel and then has to exit.
+// start asks that one to show its panel and then has to exit. The object it publishes also
+// carries the adaptors made as its children before claim(), such as the actions of other programs.
 class SingleInstance : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -39,6 +41,12 @@ public:
     // cannot be requested at all.
     std::expected<Claim, PlatformError> claim();
 
+    // Whether the sender of `call` runs as `ownUid`; asked of the bus once per sender.
+    bool admits(const QDBusMessage& call);
+    // The bus call being delivered to this object or to one of its adaptors, which the bus
+    // library always gives the adapted object.
+    const QDBusContext& call() const { return *this; }
+
 public Q_SLOTS:
     // The bus method a later start calls; callers on the bus must run as `ownUid`.
     Q_SCRIPTABLE void ShowPanel();
@@ -52,4 +60,5 @@ private:
     QString m_serviceName;
     uid_t m_ownUid;
     bool m_owned = false;
+    QHash<QString, bool> m_senders; // unique bus name -> runs as ownUid
 };

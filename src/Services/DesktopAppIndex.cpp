@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -35,7 +37,7 @@ QStringList DesktopAppIndex::applicationFolders()
     return folders;
 }
 
-DesktopAppIndex DesktopAppIndex::scan(const QStringList& folders)
+DesktopAppIndex DesktopAppIndex::scan(const QStringList& folders, const QString& locale)
 {
     DesktopAppIndex index;
     QSet<QString> seen;
@@ -53,11 +55,19 @@ DesktopAppIndex DesktopAppIndex::scan(const QStringList& folders)
             if (!entry || entry->boolean(mainGroup, QStringLiteral("Hidden")) == true
                 || entry->string(mainGroup, QStringLiteral("Type")) != QStringLiteral("Application"))
                 continue;
-            index.m_apps += { id, entry->string(mainGroup, QStringLiteral("Name")).value_or(id),
-                entry->string(mainGroup, QStringLiteral("StartupWMClass")).value_or(QString()) };
+            index.m_apps += { id, entry->localeString(mainGroup, QStringLiteral("Name"), locale).value_or(id),
+                entry->string(mainGroup, QStringLiteral("StartupWMClass")).value_or(QString()), path,
+                entry->localeString(mainGroup, QStringLiteral("Icon"), locale).value_or(QString()),
+                entry->boolean(mainGroup, QStringLiteral("NoDisplay")) == true };
         }
     }
     return index;
+}
+
+const DesktopApp* DesktopAppIndex::find(const QString& id) const
+{
+    const auto app = std::ranges::find(m_apps, id, &DesktopApp::id);
+    return app == m_apps.cend() ? nullptr : &*app;
 }
 
 std::optional<QString> DesktopAppIndex::identify(const WindowHints& hints) const

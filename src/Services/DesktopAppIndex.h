@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/DesktopEntry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,8 +12,11 @@
 // without ".desktop" ("org.example.Editor"), which stands for the application everywhere.
 struct DesktopApp {
     QString id;
-    QString name;
+    QString name; // in the language of messages, where the file has it
     QString startupWMClass;
+    QString path; // the desktop file
+    QString icon; // a theme icon's name or an absolute file
+    bool noDisplay = false; // kept out of menus and lists of applications
 
     bool operator==(const DesktopApp&) const = default;
 };
@@ -32,10 +37,12 @@ class DesktopAppIndex
 public:
     // $XDG_DATA_HOME/applications, then the applications folder of each of $XDG_DATA_DIRS.
     static QStringList applicationFolders();
-    // Earlier folders take precedence for the same ID; an entry marked Hidden hides the ID.
-    static DesktopAppIndex scan(const QStringList& folders);
+    // Earlier folders take precedence for the same ID; an entry marked Hidden hides the ID. Names
+    // are read for the messages `locale` (DesktopEntry::localeString).
+    static DesktopAppIndex scan(const QStringList& folders, const QString& locale = DesktopEntry::messagesLocale());
 
     const QList<DesktopApp>& apps() const { return m_apps; }
+    const DesktopApp* find(const QString& id) const;
 
     // The application of a window: its GTK application ID, its KDE desktop file, an
     // application whose StartupWMClass is the window's class (or instance), an application

@@ -81,6 +81,47 @@ std::optional<QString> DesktopEntry::string(const QString& group, const QString&
     return unescape(*v);
 }
 
+std::optional<QString> DesktopEntry::localeString(const QString& group, const QString& key, const QString& locale) const
+{
+    // lang_COUNTRY.ENCODING@MODIFIER; the encoding plays no part in the match.
+    QString rest = locale;
+    QString modifier;
+    if (const qsizetype at = rest.indexOf(QLatin1Char('@')); at >= 0) {
+        modifier = rest.mid(at + 1);
+        rest.truncate(at);
+    }
+    if (const qsizetype dot = rest.indexOf(QLatin1Char('.')); dot >= 0)
+        rest.truncate(dot);
+    QString country;
+    if (const qsizetype underscore = rest.indexOf(QLatin1Char('_')); underscore >= 0) {
+        country = rest.mid(underscore + 1);
+        rest.truncate(underscore);
+    }
+    const QString& lang = rest;
+    QStringList tried;
+    if (!lang.isEmpty() && lang != QStringLiteral("C") && lang != QStringLiteral("POSIX")) {
+        if (!country.isEmpty() && !modifier.isEmpty())
+            tried += lang + QLatin1Char('_') + country + QLatin1Char('@') + modifier;
+        if (!country.isEmpty())
+            tried += lang + QLatin1Char('_') + country;
+        if (!modifier.isEmpty())
+            tried += lang + QLatin1Char('@') + modifier;
+        tried += lang;
+    }
+    for (const QString& name : tried)
+        if (auto value = string(group, key + QLatin1Char('[') + name + QLatin1Char(']')))
+            return value;
+    return string(group, key);
+}
+
+QString DesktopEntry::messagesLocale()
+{
+    for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
+            return value;
+    return {};
+}
+
 std::optional<bool> DesktopEntry::boolean(const QString& group, const QString& key) const
 {
     const std::optional<QString> value = string(group, key);

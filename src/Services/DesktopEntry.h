@@ -26,6 +26,11 @@ struct DesktopEntry {
 
     // The value of a string key with its escapes (\s \n \t \r \\) resolved.
     std::optional<QString> string(const QString& group, const QString& key) const;
+    // The value of a localised string key for the messages locale `locale` ("de_AT.UTF-8@euro"):
+    // Key[de_AT@euro], Key[de_AT], Key[de@euro], Key[de], then Key, the first one present.
+    std::optional<QString> localeString(const QString& group, const QString& key, const QString& locale) const;
+    // The locale of messages: LC_ALL, LC_MESSAGES, then LANG, the first one set.
+    static QString messagesLocale();
     // The value of a boolean key; absent when missing or neither "true" nor "false".
     std::optional<bool> boolean(const QString& group, const QString& key) const;
 

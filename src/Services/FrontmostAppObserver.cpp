@@ -4,12 +4,13 @@
 #include <cstring>
 #include <unistd.h>
 
-FrontmostAppObserver::FrontmostAppObserver(ChangeHandler onChange, DesktopAppIndex apps, QObject* parent)
+FrontmostAppObserver::FrontmostAppObserver(
+    ChangeHandler onChange, DesktopAppIndex apps, const QByteArray& display, QObject* parent)
     : QObject(parent)
     , m_onChange(std::move(onChange))
     , m_apps(std::move(apps))
 {
-    auto connection = XcbConnection::open();
+    auto connection = XcbConnection::open(display);
     if (!connection)
         return;
     m_x = std::move(*connection);
@@ -26,7 +27,12 @@ std::optional<QString> FrontmostAppObserver::frontmost()
 {
     if (!m_x)
         return std::nullopt;
-    return identityOf(windowIn(m_x->root(), m_x->atom("_NET_ACTIVE_WINDOW")));
+    const xcb_window_t active = windowIn(m_x->root(), m_x->atom("_NET_ACTIVE_WINDOW"));
+    // While the keyboard moves from one window to another a window manager may name no window
+    // for a moment (it learns that the old one lost the keyboard before it learns where it
+    // went), and that is no application coming to the front. The server has moved the keyboard
+    // already.
+    return identityOf(active != XCB_NONE ? active : focusedWindow());
 }
 
 // The active window is read afresh at each change, so a burst of switches that arrives at once
@@ -53,6 +59,16 @@ xcb_window_t FrontmostAppObserver::windowIn(xcb_window_t window, xcb_atom_t name
     if (value.size() >= static_cast<qsizetype>(sizeof named))
         std::memcpy(&named, value.constData(), sizeof named);
     return named;
+}
+
+xcb_window_t FrontmostAppObserver::focusedWindow()
+{
+    constexpr xcb_window_t pointerRoot = 1;
+    const XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_x->get(), xcb_get_input_focus(m_x->get()), nullptr));
+    if (!focus || focus->focus == pointerRoot || focus->focus == m_x->root())
+        return XCB_NONE;
+    return focus->focus;
 }
 
 std::optional<QString> FrontmostAppObserver::identityOf(xcb_window_t window)

@@ -3,6 +3,7 @@
 #include "Base/FileOps.h"
 
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMimeDatabase>
 
 QIcon FileIcons::forType(const QString& iconName, const QString& genericIconName, bool folder)
@@ -20,4 +21,12 @@ QIcon FileIcons::forFile(const QUrl& url)
         return forType(QStringLiteral("folder"), QStringLiteral("folder"), true);
     const QMimeType type = database.mimeTypeForFile(url.fileName(), QMimeDatabase::MatchExtension);
     return forType(type.iconName(), type.genericIconName());
+}
+
+QIcon FileIcons::forApplication(const QString& icon)
+{
+    // Only a plain file is read: a named pipe would block the drawing.
+    if (QFileInfo(icon).isAbsolute() && QFileInfo(icon).isFile())
+        return QIcon(icon);
+    return forType(icon, QStringLiteral("application-x-executable"));
 }

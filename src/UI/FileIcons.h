@@ -11,4 +11,7 @@ namespace FileIcons
 {
 QIcon forType(const QString& iconName, const QString& genericIconName, bool folder = false);
 QIcon forFile(const QUrl& url);
+// The icon an application's desktop entry names: a theme icon, or a picture file given by its
+// absolute path; else the generic icon of programs.
+QIcon forApplication(const QString& icon);
 } // namespace FileIcons

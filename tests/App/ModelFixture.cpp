@@ -150,7 +150,10 @@ AppModel& ModelFixture::makeModel(bool started)
             return FrontmostAppPort { [this] { return frontmost.current; } };
         },
         loginItem.port(),
-        [this] { return trusted; },
+        [this] {
+            ++trustReads;
+            return trusted;
+        },
         [this] { return modalWindowUp; },
         [this](const QUrl& application) -> std::optional<QString> {
             const QString path = application.toLocalFile();

@@ -131,6 +131,7 @@ protected:
     FakeIconSetting widgets;
     FakeIconSetting stageWidgets;
     bool trusted = true;
+    int trustReads = 0; // how often the model asked whether it is trusted
     bool modalWindowUp = false;
     QHash<QString, QString> applicationIds; // application path -> identifier
     QString executable = QStringLiteral("/home/me/build/brimcove");

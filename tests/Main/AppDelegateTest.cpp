@@ -3,6 +3,7 @@
 #include "App/SettingsStore.h"
 #include "Base/Words.h"
 #include "Desktop/SystemIconSetting.h"
+#include "Platform/InputTime.h"
 #include "UI/AlertPresenter.h"
 #include "UI/CloseWindowKey.h"
 #include "UI/Panels/FoldPanel.h"
@@ -230,6 +231,39 @@ TEST_F(AppDelegateTest, TheFoldPanelsFollowTheModelAndAnswerItsHooks)
     EXPECT_EQ(panels->panelsInFoldOrder().size(), 1);
 }
 
+TEST_F(AppDelegateTest, OtherProgramsReadTheFoldsAgainOnlyWhenTheirIdentifiersOrTheirOrderChange)
+{
+    QDir().mkpath(home() + "/Shelf");
+    launch();
+    AppModel& model = *delegate->model();
+    const auto fold = [&](const QString& id) {
+        const auto& folds = model.folds();
+        return *std::ranges::find_if(folds, [&](const Fold& f) { return f.id() == id; });
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int refreshes;
+    };
+    const std::vector<Step> steps {
+        { "a start without folds", [] {}, 0 },
+        { "the first fold", [&] { ASSERT_TRUE(model.createFold(QStringLiteral("Work"))); }, 1 },
+        { "a refresh that changes nothing", [&] { model.refresh(); }, 1 },
+        { "raising the folds", [&] { model.raiseFolds(); }, 1 },
+        { "a fold before it", [&] { ASSERT_TRUE(model.createFold(QStringLiteral("Archive"))); }, 2 },
+        { "a rename that moves it after", [&] { model.renameFold(fold("Archive"), QStringLiteral("Zebra")); }, 3 },
+        { "a portal", [&] { ASSERT_TRUE(model.addPortal(QUrl::fromLocalFile(home() + "/Shelf"))); }, 4 },
+        { "a renamed portal keeps its identifier",
+            [&] { model.renameFold(model.folds().last(), QStringLiteral("Attic")); }, 4 },
+        { "a removed portal", [&] { model.removePortal(model.folds().last()); }, 5 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(shortcutRefreshes, step.refreshes);
+    }
+}
+
 TEST_F(AppDelegateTest, SettingsPagesOpenTheDesktopsOwnSettingsElseFlashWhatToDo)
 {
     currentDesktop = QStringLiteral("GNOME");
@@ -261,6 +295,21 @@ TEST_F(AppDelegateTest, AWindowBroughtToFrontComesUpCentredAndActive)
     window.move(10, 10);
     delegate->bringToFront(&window);
     EXPECT_EQ(window.pos(), QPoint(10, 10));
+    EXPECT_TRUE(windows.record->keyed.empty());
+
+    // Brought forward for another program's action, a window takes the keyboard as of the time the
+    // user asked for it, once it is on screen.
+    for (const bool shown : { true, false }) {
+        SCOPED_TRACE(shown ? "on screen" : "not yet shown");
+        windows.record->keyed.clear();
+        if (!shown)
+            window.hide();
+        const InputTime::Scope launcher(4242);
+        delegate->bringToFront(&window);
+        ASSERT_TRUE(runUntil([&] { return !windows.record->keyed.empty(); }));
+        EXPECT_EQ(windows.record->keyed.back().first, window.windowHandle());
+        EXPECT_EQ(windows.record->keyed.back().second, 4242u);
+    }
 }
 
 TEST_F(AppDelegateTest, ANewFoldThatCannotBeCreatedIsReported)

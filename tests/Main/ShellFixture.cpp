@@ -97,6 +97,7 @@ AppDelegate& ShellFixture::makeDelegate()
             .reveal = { .openFolder = [](const QUrl&) { return true; } },
             .preview = {} }, // the delegate gives the panels the preview it makes
         .updates = updates,
+        .updateAppShortcutParameters = [this] { ++shortcutRefreshes; },
     };
     delegate = std::make_unique<AppDelegate>(std::move(setup));
     return *delegate;

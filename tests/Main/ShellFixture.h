@@ -56,6 +56,7 @@ protected:
     QList<QStringList> launched; // every command the delegate started
     bool launchSucceeds = true;
     QList<int> exits;
+    int shortcutRefreshes = 0; // other programs were told to read the folds again
     std::unique_ptr<LogSink> log;
     std::unique_ptr<AppDelegate> delegate;
 };

@@ -8,7 +8,9 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -33,6 +35,7 @@ constexpr uint32_t downKey = 0xff54;
 constexpr uint32_t escapeKey = 0xff1b;
 constexpr uint32_t tabKey = 0xff09;
 constexpr uint32_t spaceKey = 0x20;
+constexpr uint32_t shiftL = 0xffe1;
 constexpr uint32_t controlL = 0xffe3;
 constexpr uint32_t superL = 0xffeb;
 constexpr uint16_t xControlSuper = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_4;
@@ -82,6 +85,11 @@ protected:
             ASSERT_TRUE(QDir().mkpath(home() + folder));
         QFile::setPermissions(home() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+        // Whatever the bus starts runs in the test's home and display; it finds the bus it was
+        // started by without being told the address.
+        QProcessEnvironment busEnvironment = environment();
+        busEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_bus.setProcessEnvironment(busEnvironment);
         m_bus.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
         ASSERT_TRUE(m_bus.waitForStarted()) << "dbus-daemon did not start";
@@ -152,6 +160,35 @@ protected:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
         return bus.isConnected() && bus.interface()->isServiceRegistered(QStringLiteral("global.vantro.brimcove"));
+    }
+
+    // The process that owns Brimcove's bus name, 0 when none does.
+    qint64 busNameOwner()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_busName);
+        const QDBusReply<uint> pid = bus.interface()->servicePid(QStringLiteral("global.vantro.brimcove"));
+        return pid.isValid() ? pid.value() : 0;
+    }
+
+    // Runs `program` with `arguments` in the test's environment (less `without`) and waits for it.
+    struct Finished {
+        int status = -1;
+        QByteArray output;
+        QByteArray errors;
+    };
+    Finished runTool(const QString& program, const QStringList& arguments, const QStringList& without = {},
+        const QProcessEnvironment& extra = {})
+    {
+        QProcess tool;
+        QProcessEnvironment environment = this->environment();
+        for (const QString& name : without)
+            environment.remove(name);
+        environment.insert(extra);
+        tool.setProcessEnvironment(environment);
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
+            return {};
+        return { tool.exitCode(), tool.readAllStandardOutput(), tool.readAllStandardError() };
     }
 
     // A preferences domain of the program's, read afresh.
@@ -312,15 +349,16 @@ protected:
         return reply.type() == QDBusMessage::ReplyMessage;
     }
 
-    // The panel of the fold renamed to `name`, once the panel it replaced has gone (which it does
-    // when the new one has the keyboard); the panels known are read again.
-    xcb_window_t replacement(QProcess& program, const QString& name, const QString& replaced)
+    // The panel of the fold renamed to `name`, once the panel `replaced` has gone (which it does
+    // when the new one has the keyboard); the panels known are read again. The old panel is
+    // looked for by its window, not its name: one read while it goes may find it nameless.
+    xcb_window_t replacement(QProcess& program, const QString& name, xcb_window_t replaced)
     {
         xcb_window_t found = XCB_NONE;
         EXPECT_TRUE(runUntil([&] {
             m_panels = managedWindowsOf(program.processId());
             found = m_panels.value(name, XCB_NONE);
-            return found != XCB_NONE && !m_panels.contains(replaced);
+            return found != XCB_NONE && !m_panels.values().contains(replaced);
         })) << describe()
             << program.readAllStandardError().toStdString();
         return found;
@@ -654,6 +692,70 @@ TEST_F(ProgramTest, OptionsMistakesAndAMissingDisplayAreAnsweredWithoutStarting)
         }
         EXPECT_FALSE(ownsBusName()) << "it ran: " << what;
     }
+    const Finished help = runTool(BRIMCOVE_BINARY, { "action", "--help" }, { "DISPLAY" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.output.contains("brimcove action NAME [FOLD-ID]")) << help.output.toStdString();
+}
+
+TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFold(QStringLiteral("Work"), {}));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    // Started, so that a loaded machine's slow start cannot outlast an action's wait for it.
+    ASSERT_TRUE(settled());
+
+    const Finished toggled = runTool(QStringLiteral("gdbus"),
+        { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
+            "--method", "org.freedesktop.Application.ActivateAction", "toggle-desktop-icons", "@av []", "@a{sv} {}" });
+    EXPECT_EQ(toggled.status, 0) << toggled.errors.toStdString();
+    EXPECT_TRUE(iconsRead(true));
+
+    // The command needs no display.
+    const QStringList noDisplay { QStringLiteral("DISPLAY") };
+    const Finished back = runTool(BRIMCOVE_BINARY, { "action", "toggle-desktop-icons" }, noDisplay);
+    EXPECT_EQ(back.status, 0) << back.errors.toStdString();
+    EXPECT_FALSE(domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons")) << "put back as it was";
+
+    const Finished gone = runTool(BRIMCOVE_BINARY, { "action", "open-fold", "Gone" }, noDisplay);
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.errors, "That fold no longer exists.\n");
+    const Finished listed = runTool(BRIMCOVE_BINARY, { "action", "open-fold" }, noDisplay);
+    EXPECT_EQ(listed.status, 2);
+    EXPECT_EQ(listed.errors, "open-fold needs a fold ID. The folds:\n  Work  Work\n");
+    const Finished unknown = runTool(BRIMCOVE_BINARY, { "action", "tidy" }, noDisplay);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.errors.startsWith("There is no action named “tidy”.\n")) << unknown.errors.toStdString();
+
+    // Activate opens the menu-bar panel, as a second start does.
+    const Finished activated = runTool(QStringLiteral("gdbus"),
+        { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
+            "--method", "org.freedesktop.Application.Activate", "@a{sv} {}" });
+    EXPECT_EQ(activated.status, 0) << activated.errors.toStdString();
+    EXPECT_TRUE(runUntil([&] { return panelOf(program.processId()).has_value(); }));
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, AnActionStartsBrimcoveThroughTheBusWhenItDoesNotRun)
+{
+    const QString services = home() + "/.local/share/dbus-1/services";
+    ASSERT_TRUE(QDir().mkpath(services));
+    QFile service(services + "/global.vantro.brimcove.service");
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=global.vantro.brimcove\nExec=\"" BRIMCOVE_BINARY "\"\n");
+    service.close();
+
+    const Finished hidden = runTool(BRIMCOVE_BINARY, { "action", "hide-desktop-icons" }, { "DISPLAY" });
+    EXPECT_EQ(hidden.status, 0) << hidden.errors.toStdString();
+    EXPECT_TRUE(iconsRead(true));
+
+    const qint64 started = busNameOwner();
+    ASSERT_GT(started, 0);
+    ::kill(pid_t(started), SIGTERM);
+    EXPECT_TRUE(runUntil([&] { return !ownsBusName(); }));
+    EXPECT_TRUE(runUntil([&] { return !domain("com.apple.WindowManager")->contains("StandardHideDesktopIcons"); }))
+        << "stopped, it puts the icons back";
 }
 
 TEST_F(ProgramTest, LosingTheXServerPutsTheIconsBackOnTheWayOut)
@@ -1022,7 +1124,7 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("trips"));
     xcb_window_t trips = XCB_NONE;
-    ASSERT_NO_FATAL_FAILURE(trips = replacement(*program, QStringLiteral("trips"), QStringLiteral("Untitled Fold")));
+    ASSERT_NO_FATAL_FAILURE(trips = replacement(*program, QStringLiteral("trips"), untitled));
     ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ trips }, *program));
 
     // The first fold, never moved, renamed from its menu: the new panel stands where it stood.
@@ -1045,7 +1147,7 @@ TEST_F(ProgramTest, ARenameFromARaisedPanelKeepsTheFoldsUpAndItsPlace)
     ASSERT_TRUE(settled());
     replaceName(QStringLiteral("receipts"));
     xcb_window_t receipts = XCB_NONE;
-    ASSERT_NO_FATAL_FAILURE(receipts = replacement(*program, QStringLiteral("receipts"), QStringLiteral("Inbox")));
+    ASSERT_NO_FATAL_FAILURE(receipts = replacement(*program, QStringLiteral("receipts"), inbox));
     EXPECT_EQ(client().frame(receipts), place)
         << "the renamed panel moved to " << client().frame(receipts).x() << "," << client().frame(receipts).y();
     ASSERT_NO_FATAL_FAILURE(expectRaisedWithTheKeyboardIn({ receipts }, *program));
@@ -1133,6 +1235,78 @@ TEST_F(ProgramTest, ThePanelReachesTheTidyWindowWhichMovesTheDesktopsFilesAndThe
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, AutomaticTidyingSwitchedOnInTheSettingsMovesANewDesktopFileOnceItHasBeenStill)
+{
+    startWindowManager();
+    SchemePortal portal(busAddress(), SchemePortal::light);
+    ASSERT_TRUE(portal.serve());
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(chooseFromPanel(program, { { uint32_t(','), true } }));
+    const xcb_window_t settings = awaitWindow(program.processId(), QStringLiteral("Brimcove Settings"));
+    ASSERT_NE(settings, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == settings; }));
+    runFor(std::chrono::milliseconds(500));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(
+        screenshot().copy(client().frame(settings)).save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-settings.png")));
+
+    // The keyboard starts on the window's first control; back from there come the privacy
+    // switch, the blur and then "Tidy new files automatically", which Space switches on.
+    client().key(shiftL, true);
+    for (int i = 0; i < 3; ++i)
+        tap(tabKey);
+    client().key(shiftL, false);
+    tap(spaceKey);
+    ASSERT_TRUE(runUntil([&] {
+        return domain("global.vantro.brimcove")->value("continuousTidy") == PreferencesDomain::Value(true);
+    })) << "automatic tidying was not switched on";
+
+    // A file saved now stays until it has been still for 10 s, and then moves into its fold.
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(writeFile(home() + "/Desktop/report.pdf"));
+    const QString moved = home() + "/Desktop/Brimcove/Documents/report.pdf";
+    runFor(std::chrono::seconds(8));
+    EXPECT_TRUE(QFile::exists(home() + "/Desktop/report.pdf"));
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_TRUE(runUntil([&] { return QFile::exists(moved); }, std::chrono::seconds(30)))
+        << program.readAllStandardError().toStdString();
+    EXPECT_GE(still.elapsed(), 10000);
+    EXPECT_FALSE(QFile::exists(home() + "/Desktop/report.pdf"));
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program)) << program.readAllStandardError().toStdString();
+}
+
+TEST_F(ProgramTest, TheTidyActionBringsTheTidyWindowInFrontOfTheProgramTheUserWasIn)
+{
+    startWindowManager();
+    ASSERT_TRUE(writeFile(home() + "/Desktop/photo.png"));
+    QProcess& program = startProgram();
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(runUntil([&] { return ownsBusName(); })) << program.readAllStandardError().toStdString();
+    const xcb_window_t other = client().window(40, 520, 300, 220, "_NET_WM_WINDOW_TYPE_NORMAL", 0);
+    const auto [x, y] = client().centre(other);
+    client().click(x, y, 1);
+    ASSERT_TRUE(runUntil([&] { return activeWindow() == other; }));
+
+    // A launcher passes on when the user chose the action.
+    QProcessEnvironment launcher;
+    launcher.insert(
+        QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("launcher-1-host-brimcove-0_TIME%1").arg(client().time()));
+    const Finished tidy = runTool(BRIMCOVE_BINARY, { "action", "tidy-desktop" }, { "DISPLAY" }, launcher);
+    EXPECT_EQ(tidy.status, 0) << tidy.errors.toStdString();
+    const xcb_window_t window = awaitWindow(program.processId(), QStringLiteral("Tidy Desktop"));
+    ASSERT_NE(window, XCB_NONE) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(runUntil([&] { return activeWindow() == window; }));
+    EXPECT_TRUE(QFile::exists(home() + "/Desktop/photo.png")) << "it opens the preview; it does not tidy";
+    runFor(std::chrono::milliseconds(500));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(BRIMCOVE_SCREENSHOTS)));
+    EXPECT_TRUE(screenshot().save(QStringLiteral(BRIMCOVE_SCREENSHOTS "/program-tidy-action.png")));
 }
 
 } // namespace

@@ -37,13 +37,21 @@ TEST_F(DesktopAppIndexTest, ScansWithPrecedenceAndSubfolderIds)
         .file(QStringLiteral("site.desktop"), "[Desktop Entry]\nType=Link\nName=Site\n")
         .file(QStringLiteral("notes.txt"), "[Desktop Entry]\nType=Application\nName=Not an entry\n");
     TreeBuilder(userApps())
-        .file(QStringLiteral("editor.desktop"), "[Desktop Entry]\nType=Application\nName=My Editor\n")
+        .file(QStringLiteral("editor.desktop"),
+            "[Desktop Entry]\nType=Application\nName=My Editor\nName[de]=Mein Editor\nIcon=accessories-text-editor\n"
+            "NoDisplay=true\n")
         .file(QStringLiteral("masked.desktop"), "[Desktop Entry]\nType=Application\nHidden=true\n");
-    QList<DesktopApp> apps = index().apps();
+    QList<DesktopApp> apps = DesktopAppIndex::scan({ userApps(), systemApps() }, QStringLiteral("de_AT.UTF-8")).apps();
     std::sort(apps.begin(), apps.end(), [](const DesktopApp& a, const DesktopApp& b) { return a.id < b.id; });
     EXPECT_EQ(apps,
-        (QList<DesktopApp> { { QStringLiteral("editor"), QStringLiteral("My Editor"), QString() },
-            { QStringLiteral("kde4-viewer"), QStringLiteral("Viewer"), QStringLiteral("ViewerMain") } }));
+        (QList<DesktopApp> {
+            { QStringLiteral("editor"), QStringLiteral("Mein Editor"), QString(),
+                userApps() + QStringLiteral("/editor.desktop"), QStringLiteral("accessories-text-editor"), true },
+            { QStringLiteral("kde4-viewer"), QStringLiteral("Viewer"), QStringLiteral("ViewerMain"),
+                systemApps() + QStringLiteral("/kde4/viewer.desktop"), QString(), false } }));
+    ASSERT_NE(index().find(QStringLiteral("kde4-viewer")), nullptr);
+    EXPECT_EQ(index().find(QStringLiteral("kde4-viewer"))->name, QStringLiteral("Viewer"));
+    EXPECT_EQ(index().find(QStringLiteral("masked")), nullptr);
 }
 
 TEST_F(DesktopAppIndexTest, EntriesThatAreNoPlainFilesAreSkippedWithoutWaitingOrFilling)
@@ -60,7 +68,9 @@ TEST_F(DesktopAppIndexTest, EntriesThatAreNoPlainFilesAreSkippedWithoutWaitingOr
         .symlink(QStringLiteral("zero.desktop"), QStringLiteral("/dev/zero"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(systemApps() + QStringLiteral("/pipe.desktop")).constData(), 0600), 0);
 
-    EXPECT_EQ(index().apps(), (QList<DesktopApp> { { QStringLiteral("linked"), QStringLiteral("Real"), QString() } }));
+    EXPECT_EQ(index().apps(),
+        (QList<DesktopApp> { { QStringLiteral("linked"), QStringLiteral("Real"), QString(),
+            systemApps() + QStringLiteral("/linked.desktop"), QString(), false } }));
 }
 
 TEST_F(DesktopAppIndexTest, IdentifiesWindows)

@@ -30,6 +30,41 @@ TEST(DesktopEntryTest, ReadsGroupsKeysAndEscapes)
     EXPECT_EQ(entry.string(QStringLiteral("Missing"), QStringLiteral("Name")), std::nullopt);
 }
 
+TEST(DesktopEntryTest, LocalisedValuesFollowTheMessagesLocale)
+{
+    const DesktopEntry entry = DesktopEntry::parse("[Desktop Entry]\n"
+                                                   "Name=Editor\n"
+                                                   "Name[sr]=sr\n"
+                                                   "Name[sr@latin]=sr@latin\n"
+                                                   "Name[sr_RS]=sr_RS\n"
+                                                   "Name[sr_RS@latin]=sr_RS@latin\n"
+                                                   "Name[pt]=pt\n"
+                                                   "Name[de_AT]=de_AT\n");
+    const struct {
+        const char* locale;
+        const char* name;
+    } cases[] = {
+        { "sr_RS.UTF-8@latin", "sr_RS@latin" },
+        { "sr_ME@latin", "sr@latin" },
+        { "sr_RS", "sr_RS" },
+        { "sr_ME.UTF-8", "sr" },
+        { "pt_BR.UTF-8", "pt" },
+        { "de_AT", "de_AT" },
+        { "de_DE", "Editor" },
+        { "fr_FR.UTF-8", "Editor" },
+        { "C", "Editor" },
+        { "C.UTF-8", "Editor" },
+        { "", "Editor" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            entry.localeString(QStringLiteral("Desktop Entry"), QStringLiteral("Name"), QString::fromLatin1(c.locale)),
+            QString::fromLatin1(c.name))
+            << c.locale;
+    EXPECT_EQ(entry.localeString(QStringLiteral("Desktop Entry"), QStringLiteral("Icon"), QStringLiteral("de")),
+        std::nullopt);
+}
+
 TEST(DesktopEntryTest, QuotesExecArgumentsThatNeedIt)
 {
     const struct {

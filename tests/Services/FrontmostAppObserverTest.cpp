@@ -3,6 +3,7 @@
 #include "Support/EventLoopWait.h"
 #include "Support/TempHome.h"
 #include "Support/TreeBuilder.h"
+#include "XSession.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,9 @@ namespace
 class TestClient
 {
 public:
-    TestClient()
-        : m_connection(xcb_connect(nullptr, nullptr))
+    // On `display`, DISPLAY when empty.
+    explicit TestClient(const QByteArray& display = {})
+        : m_connection(xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr))
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
@@ -52,6 +54,16 @@ public:
     {
         set(dialog, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW,
             QByteArray(reinterpret_cast<const char*>(&owner), sizeof owner));
+    }
+    // Maps `window` and gives it the keyboard; XCB_NONE gives it to wherever the pointer is.
+    void focus(xcb_window_t window)
+    {
+        if (window != XCB_NONE)
+            xcb_map_window(m_connection, window);
+        constexpr xcb_window_t pointerRoot = 1;
+        xcb_set_input_focus(
+            m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window != XCB_NONE ? window : pointerRoot, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
     }
     void setActive(xcb_window_t window)
     {
@@ -141,6 +153,55 @@ TEST_F(FrontmostAppObserverTest, ReportsEachApplicationChangeOnce)
             expected.push_back(step.reported);
         client.setActive(step.active);
         // Whatever this step reports has arrived once the observer sees the same as the display.
+        ASSERT_TRUE(runUntil([&] {
+            return reports.size() == expected.size() && observer.frontmost() == step.reported;
+        })) << "step "
+            << (&step - steps);
+    }
+    EXPECT_EQ(reports, expected);
+}
+
+// A window manager that names no active window for a moment while the keyboard moves: the
+// keyboard's new window tells the application.
+class FrontmostAppObserverFocusTest : public XSession
+{
+};
+
+TEST_F(FrontmostAppObserverFocusTest, NoActiveWindowIsReadFromWhereTheKeyboardIs)
+{
+    std::vector<std::optional<QString>> reports;
+    FrontmostAppObserver observer(
+        [&](const std::optional<QString>& id) { reports.push_back(id); }, DesktopAppIndex {}, display());
+    ASSERT_TRUE(observer.isAvailable());
+
+    TestClient client(display());
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const xcb_window_t ours = client.window({ {}, {}, QStringLiteral("brimcove"), QStringLiteral("Brimcove") });
+    const xcb_window_t oursToo = client.window({ {}, {}, QStringLiteral("brimcove"), QStringLiteral("Brimcove") });
+    for (const xcb_window_t window : { ours, oursToo })
+        client.ownedBy(window, static_cast<uint32_t>(getpid()), host);
+    const xcb_window_t xterm = client.window({ {}, {}, QStringLiteral("xterm"), QStringLiteral("XTerm") });
+
+    const QString own = FrontmostAppObserver::ownAppId;
+    const struct {
+        xcb_window_t active;
+        xcb_window_t keyboard;
+        std::optional<QString> reported; // after this step; the same as before means no report
+    } steps[] = {
+        { ours, ours, own },
+        { XCB_NONE, oursToo, own },
+        { oursToo, oursToo, own },
+        { XCB_NONE, xterm, QStringLiteral("XTerm") },
+        { XCB_NONE, XCB_NONE, std::nullopt },
+        { ours, ours, own },
+    };
+    std::vector<std::optional<QString>> expected;
+    for (const auto& step : steps) {
+        if (expected.empty() ? step.reported.has_value() : expected.back() != step.reported)
+            expected.push_back(step.reported);
+        client.focus(step.keyboard);
+        client.setActive(step.active);
         ASSERT_TRUE(runUntil([&] {
             return reports.size() == expected.size() && observer.frontmost() == step.reported;
         })) << "step "

@@ -117,9 +117,14 @@ xcb_keycode_t XClient::keycode(uint32_t keysym)
 
 void XClient::key(uint32_t keysym, bool press)
 {
-    xcb_test_fake_input(
-        m_c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    const xcb_keycode_t code = keycode(keysym);
+    if (const auto released = m_released.find(code); press && released != m_released.end()) {
+        while (!xcb_connection_has_error(m_c) && time() == released->second) { }
+    }
+    xcb_test_fake_input(m_c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     sync();
+    if (!press)
+        m_released[code] = time();
 }
 
 void XClient::moveTo(int x, int y)
@@ -169,6 +174,30 @@ bool XClient::keyboardGrabbedElsewhere()
 void XClient::sync()
 {
     std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+}
+
+uint32_t XClient::time()
+{
+    const xcb_atom_t stamp = atom("BRIMCOVE_TEST_CLOCK");
+    if (m_clock == XCB_NONE) {
+        m_clock = xcb_generate_id(m_c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_clock, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_clock, stamp, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    xcb_flush(m_c);
+    // No other window of this client asks for events.
+    while (xcb_generic_event_t* event = xcb_wait_for_event(m_c)) {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == m_clock
+            && notify->atom == stamp;
+        const uint32_t time = stamped ? notify->time : 0;
+        std::free(event);
+        if (stamped)
+            return time;
+    }
+    return 0;
 }
 
 void XSession::SetUp()

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // Where a window is on the root, in pixels; empty when it is gone.
     QRect frame(xcb_window_t window);
     xcb_keycode_t keycode(uint32_t keysym);
+    // A press of a key comes after the server's clock has moved on from the key's last
+    // release, as a hand's does: a program may take a press at the very time of a release for
+    // the keyboard's auto-repeat.
     void key(uint32_t keysym, bool press);
     void moveTo(int x, int y);
     // The left button unless another is named (3 is the right one).
@@ -58,11 +62,17 @@ public:
     bool keyboardGrabbedElsewhere();
     // Returns once the server has handled everything sent so far.
     void sync();
+    // The server's time now, as it stamps input and property changes.
+    uint32_t time();
 
 private:
     xcb_connection_t* m_c;
     xcb_window_t m_root;
     xcb_key_symbols_t* m_symbols;
+    // An unmapped window whose property changes tell the server's time.
+    xcb_window_t m_clock = XCB_NONE;
+    // The server's time just after each key's last release.
+    std::map<xcb_keycode_t, uint32_t> m_released;
 };
 
 // A private X server for one test, with a window manager when asked: tests run side by side

@@ -11,7 +11,8 @@
 namespace WindowShots
 {
 
-void saveInBothSchemes(const QString& name, const std::function<std::unique_ptr<QWidget>()>& make)
+void saveInBothSchemes(const QString& name, const std::function<std::unique_ptr<QWidget>()>& make,
+    const std::function<QWidget&(QWidget& window)>& part)
 {
     const QString folder = QStringLiteral(BRIMCOVE_SCREENSHOTS);
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -25,7 +26,8 @@ void saveInBothSchemes(const QString& name, const std::function<std::unique_ptr<
         QApplication::processEvents();
         const QString file = folder + QLatin1Char('/') + name
             + (scheme == ColorScheme::dark ? QStringLiteral("-dark") : QString()) + QStringLiteral(".png");
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        QWidget& shown = part ? part(*window) : *window;
+        EXPECT_TRUE(shown.grab().save(file)) << file.toStdString();
     }
     QApplication::setPalette(saved);
     QApplication::processEvents();

@@ -11,7 +11,9 @@
 namespace WindowShots
 {
 
-// Makes the window with `make` under each scheme in turn, shows it and saves what it draws.
-void saveInBothSchemes(const QString& name, const std::function<std::unique_ptr<QWidget>()>& make);
+// Makes the window with `make` under each scheme in turn, shows it and saves what it draws: all
+// of it, or the part of it that `part` picks.
+void saveInBothSchemes(const QString& name, const std::function<std::unique_ptr<QWidget>()>& make,
+    const std::function<QWidget&(QWidget& window)>& part = {});
 
 } // namespace WindowShots

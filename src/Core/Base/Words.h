@@ -30,6 +30,23 @@ inline const QString noGlobalShortcuts = QStringLiteral(
 inline const QString applicationId = QStringLiteral("application ID");
 // Replaces "Quick Look", the quick preview of the selected items.
 inline const QString preview = QStringLiteral("Preview");
+// Replaces "Tidy Now", which names no command: the tidy the user starts is "Tidy Desktop…".
+inline const QString tidyDesktop = QStringLiteral("Tidy Desktop…");
+// Replaces "the Brimcove panel in the menu bar": here Brimcove's commands open from its icon in
+// the desktop's panel.
+inline const QString statusIcon = QStringLiteral("Brimcove’s status icon");
+// Replace the advice to add Brimcove's filter to a Focus and to look for its actions in a
+// Shortcuts app: here other programs, scripts and the desktop's keyboard settings reach the
+// same functions over the session bus and through the command line.
+inline const QString focusAdvice = QStringLiteral(
+    "To hide the desktop while a focus or do-not-disturb mode is on, have whatever turns it on and off run "
+    "“brimcove action hide-desktop on” and “brimcove action hide-desktop off”, or call SetFocusHiding of "
+    "global.vantro.brimcove.Shortcuts on the session bus.");
+inline const QString actionsAdvice = QStringLiteral(
+    "Hide, show and toggle desktop icons, bring folds forward or send them back, open a fold or open Tidy Desktop "
+    "from your own keyboard shortcuts and scripts: run “brimcove action” with the action’s name, such as "
+    "“brimcove action toggle-desktop-icons”. Launchers offer the common ones on Brimcove’s entry, and other "
+    "programs reach them all over D-Bus.");
 
 // Key combinations are written as this desktop writes them, "Ctrl+Super+H", never with the
 // symbols of another platform. The modifiers, in the order they are written: Control, Option

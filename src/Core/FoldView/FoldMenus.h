@@ -25,7 +25,7 @@ struct Command {
         none,
         revealFold, // show the panel's folder in the file manager
         renameFold,
-        previewSelection, // the fold menu's Quick Look
+        previewSelection, // the fold menu's Preview
         open,
         quickLook, // the first of urls
         reveal,

@@ -1,5 +1,7 @@
 #include "Shell/CommandLine.h"
 
+#include "Shell/ActionCommand.h"
+
 #include <algorithm>
 
 namespace CommandLine
@@ -62,12 +64,21 @@ namespace
         return std::ranges::any_of(toolkitAssignments, [&](QLatin1String prefix) { return name.startsWith(prefix); });
     }
 
-    const QString usage = QStringLiteral("Usage: brimcove [--help] [--version]\n");
+    const QString usage = QStringLiteral("Usage: brimcove [--help] [--version]\n"
+                                         "       brimcove action NAME [FOLD-ID]\n");
+
+    bool asksForHelp(const QString& argument)
+    {
+        return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+    }
 
 } // namespace
 
 Parsed parse(const QStringList& arguments)
 {
+    // What follows the action's name is its own: a fold may well be called "-v".
+    if (arguments.size() > 1 && arguments.at(1) == ActionCommand::word)
+        return { arguments.size() > 2 && asksForHelp(arguments.at(2)) ? Request::help : Request::action, {} };
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--")) {
@@ -75,7 +86,7 @@ Parsed parse(const QStringList& arguments)
                 return { Request::mistake, arguments.at(i + 1) };
             break;
         }
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+        if (asksForHelp(argument))
             return { Request::help, {} };
         if (argument == QLatin1String("--version") || argument == QLatin1String("-v"))
             return { Request::version, {} };
@@ -115,7 +126,9 @@ QString helpText()
                          "Options:\n"
                          "  -h, --help     show this help and exit\n"
                          "  -v, --version  show the version and exit\n"
-                         "The toolkit's own options, such as -display or -platform, are passed on to it.\n");
+                         "The toolkit's own options, such as -display or -platform, are passed on to it.\n"
+                         "\n")
+        + ActionCommand::usageText();
 }
 
 QString versionText(const QString& version)

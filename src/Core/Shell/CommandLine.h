@@ -13,6 +13,7 @@ enum class Request {
     help, // print helpText() and exit
     version, // print versionText() and exit
     mistake, // print mistakeText() to standard error and exit with mistakeStatus
+    action, // run an action in the running copy (ActionCommand) with the arguments after "action"
 };
 
 struct Parsed {
@@ -26,9 +27,10 @@ struct Parsed {
 // The exit status of a wrong command line, as command-line programs here use it.
 inline constexpr int mistakeStatus = 2;
 
-// Reads the arguments after the program's name in order: the first of "--help"/"-h",
-// "--version"/"-v" or an unknown argument decides. The toolkit's options (with their values)
-// are skipped; after "--" every argument is unknown, as the program takes no operands.
+// Reads the arguments after the program's name. "action" as the first asks for an action (or,
+// followed by "--help"/"-h", for the help); otherwise they are read in order: the first of
+// "--help"/"-h", "--version"/"-v" or an unknown argument decides. The toolkit's options (with their
+// values) are skipped; after "--" every argument is unknown, as the program takes no operands.
 Parsed parse(const QStringList& arguments);
 
 QString helpText();

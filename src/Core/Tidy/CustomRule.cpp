@@ -89,6 +89,23 @@ QString CustomRule::rawValue(Condition condition)
     return QString::fromLatin1(conditionNames[static_cast<size_t>(condition)]);
 }
 
+QString CustomRule::title(Condition condition)
+{
+    switch (condition) {
+    case Condition::nameContains:
+        return QStringLiteral("Name contains");
+    case Condition::nameIs:
+        return QStringLiteral("Name is");
+    case Condition::nameBegins:
+        return QStringLiteral("Name begins with");
+    case Condition::extensionIs:
+        return QStringLiteral("Extension is");
+    case Condition::hasTag:
+        return QStringLiteral("Has tag");
+    }
+    return {};
+}
+
 std::optional<CustomRule::Condition> CustomRule::conditionFromRawValue(const QString& raw)
 {
     for (Condition condition : allConditions())

@@ -68,6 +68,8 @@ struct CustomRule {
 
     static const QList<Condition>& allConditions();
     static QString rawValue(Condition condition);
+    // How the settings name the condition: "Name contains".
+    static QString title(Condition condition);
     static std::optional<Condition> conditionFromRawValue(const QString& raw);
 
     // {"id", "enabled", "condition", "value", "fold"}, all required when decoding.

@@ -31,7 +31,7 @@ struct ItemAreaActions {
     std::function<void()> dragEnded;
     // A context menu for the item at a global position.
     std::function<void(const QUrl&, const QPoint&)> menu;
-    // A named accessibility action of an item ("Quick Look", "Copy", ...).
+    // A named accessibility action of an item ("Preview", "Copy", ...).
     std::function<void(const QString&, const QUrl&)> accessibilityAction;
     // The Copy command: the visible selection in display order, never empty.
     std::function<void(const QList<QUrl>&)> copy;

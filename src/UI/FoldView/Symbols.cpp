@@ -137,6 +137,27 @@ void ellipsisCircle(QPainter& p, const QColor& c)
         p.drawEllipse(QPointF(x, 12), 1.5, 1.5);
 }
 
+void checkmarkCircleFill(QPainter& p, const QColor& c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    QPainterPath disc;
+    disc.addEllipse(QRectF(2, 2, 20, 20));
+    QPainterPath tick;
+    tick.moveTo(7.5, 12.5);
+    tick.lineTo(10.8, 15.8);
+    tick.lineTo(16.8, 8.8);
+    p.drawPath(disc.subtracted(QPainterPathStroker(stroke(Qt::black, 2.4)).createStroke(tick)));
+}
+
+void minusCircle(QPainter& p, const QColor& c)
+{
+    p.setPen(stroke(c, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+    p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+}
+
 QPainterPath eyeOutline()
 {
     QPainterPath eye;
@@ -352,6 +373,8 @@ const std::map<QString, Drawing>& drawings()
         { QStringLiteral("wand.and.stars"), wandAndStars },
         { QStringLiteral("arrow.uturn.backward"), arrowUturnBackward },
         { QStringLiteral("exclamationmark.triangle.fill"), exclamationTriangleFill },
+        { QStringLiteral("checkmark.circle.fill"), checkmarkCircleFill },
+        { QStringLiteral("minus.circle"), minusCircle },
     };
     return table;
 }

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -41,10 +40,7 @@ GeneralSection::GeneralSection(GeneralActions actions, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new SettingsGroup(GeneralRows::title, this);
-    layout->addWidget(group);
+    SettingsGroup* group = SettingsGroup::filling(*this, GeneralRows::title);
     QWidget* box = &group->box();
 
     m_launchAtLogin = new QCheckBox(GeneralRows::launchAtLoginTitle, box);

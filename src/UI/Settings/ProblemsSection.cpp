@@ -1,29 +1,16 @@
 #include "UI/Settings/ProblemsSection.h"
 
 #include "App/AppModel.h"
-#include "UI/FoldView/Symbols.h"
 #include "UI/Settings/SettingsContext.h"
 #include "UI/Settings/SettingsGroup.h"
+#include "UI/Settings/WarningNote.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
-
-namespace
-{
-
-// The warning colour of the problem symbol, the same in both schemes.
-const QColor warning(232, 160, 0);
-
-} // namespace
 
 ProblemsSection::ProblemsSection(QWidget* parent)
     : QWidget(parent)
-    , m_group(new SettingsGroup(std::nullopt, this))
+    , m_group(SettingsGroup::filling(*this, std::nullopt))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_group);
     hide();
 }
 
@@ -38,22 +25,9 @@ void ProblemsSection::setProblems(const QStringList& problems)
         delete item;
     }
     for (const QString& problem : problems) {
-        auto* row = new QWidget(&m_group->box());
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        auto* symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), QSize(16, 16), row);
-        symbol->setColour(warning);
-        line->addWidget(symbol, 0, Qt::AlignTop);
-        auto* text = new QLabel(row);
-        text->setTextFormat(Qt::PlainText);
-        text->setText(problem);
-        text->setWordWrap(true);
-        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-        line->addWidget(text, 1);
-        row->setAccessibleName(problem);
+        auto* row = new WarningNote(WarningNote::Size::normal, &m_group->box());
+        row->setNote(problem);
         m_group->addRow(row);
-        row->show();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "UI/Settings/SettingsGroup.h"
 
 #include "UI/FoldView/PanelColors.h"
+#include "UI/Settings/SettingsText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -61,6 +62,15 @@ SettingsGroup::SettingsGroup(const std::optional<QString>& title, QWidget* paren
     m_rows->setSpacing(8);
 }
 
+SettingsGroup* SettingsGroup::filling(QWidget& section, const std::optional<QString>& title)
+{
+    auto* layout = new QVBoxLayout(&section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* group = new SettingsGroup(title, &section);
+    layout->addWidget(group);
+    return group;
+}
+
 void SettingsGroup::addRow(QWidget* row)
 {
     m_rows->addWidget(row);
@@ -69,4 +79,11 @@ void SettingsGroup::addRow(QWidget* row)
 void SettingsGroup::addRow(QLayout* row)
 {
     m_rows->addLayout(row);
+}
+
+void SettingsGroup::setFooter(const QString& text)
+{
+    QLabel* footer = SettingsText::caption(text, this);
+    footer->setContentsMargins(padding / 2, 0, padding / 2, 0);
+    layout()->addWidget(footer);
 }

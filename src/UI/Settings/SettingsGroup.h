@@ -16,9 +16,13 @@ class SettingsGroup : public QWidget
 public:
     // Without a title the box stands alone.
     explicit SettingsGroup(const std::optional<QString>& title, QWidget* parent = nullptr);
+    // A group that is the whole content of `section`.
+    static SettingsGroup* filling(QWidget& section, const std::optional<QString>& title);
 
     void addRow(QWidget* row);
     void addRow(QLayout* row);
+    // An explanation below the box, in the caption style.
+    void setFooter(const QString& text);
     // The rows' box, to add and remove rows by hand.
     QWidget& box() const { return *m_box; }
     QVBoxLayout& rows() const { return *m_rows; }

@@ -3,6 +3,7 @@
 #include "UI/SecondaryText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace SettingsText
@@ -36,6 +37,16 @@ QWidget* explained(const QString& title, const QString& text, QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(caption(text, block));
     return block;
+}
+
+void redraw(QLineEdit& field, const QString& text)
+{
+    if (field.text() == text)
+        return;
+    field.setText(text);
+    // A field nobody is typing in shows the beginning of a text too long for it.
+    if (!field.hasFocus())
+        field.setCursorPosition(0);
 }
 
 } // namespace SettingsText

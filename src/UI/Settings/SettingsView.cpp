@@ -1,11 +1,11 @@
 #include "UI/Settings/SettingsView.h"
 
+#include "UI/Settings/DesktopSection.h"
+#include "UI/Settings/FoldsSection.h"
 #include "UI/Settings/GeneralSection.h"
+#include "UI/Settings/PrivacySection.h"
 #include "UI/Settings/ProblemsSection.h"
-#include "UI/Settings/SettingsGroup.h"
-#include "UI/Settings/SettingsText.h"
-
-#include <QLabel>
+#include "UI/Settings/TidySection.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,14 +32,6 @@ QVBoxLayout* addColumn(QHBoxLayout& row, QWidget* parent)
     return sections;
 }
 
-// A section whose settings this version cannot change from here yet.
-QWidget* placeholder(const QString& title, QWidget* parent)
-{
-    auto* group = new SettingsGroup(title, parent);
-    group->addRow(SettingsText::caption(QStringLiteral("Not in this version yet."), &group->box()));
-    return group;
-}
-
 } // namespace
 
 SettingsView::SettingsView(const SettingsContext& context, QWidget* parent)
@@ -52,16 +44,20 @@ SettingsView::SettingsView(const SettingsContext& context, QWidget* parent)
     QVBoxLayout* first = addColumn(*row, this);
     m_problems = ProblemsSection::make(context, this);
     first->addWidget(m_problems);
-    first->addWidget(placeholder(QStringLiteral("Desktop"), this));
+    m_desktop = DesktopSection::make(context, this);
+    first->addWidget(m_desktop);
     m_general = GeneralSection::make(context, this);
     first->addWidget(m_general);
 
     QVBoxLayout* second = addColumn(*row, this);
-    second->addWidget(placeholder(QStringLiteral("Folds and Portals"), this));
+    m_folds = FoldsSection::make(context, this);
+    second->addWidget(m_folds);
 
     QVBoxLayout* third = addColumn(*row, this);
-    third->addWidget(placeholder(QStringLiteral("Tidying"), this));
-    third->addWidget(placeholder(QStringLiteral("Privacy"), this));
+    m_tidy = TidySection::make(context, this);
+    third->addWidget(m_tidy);
+    m_privacy = PrivacySection::make(context, this);
+    third->addWidget(m_privacy);
 
     for (QVBoxLayout* column : { first, second, third })
         column->addStretch();

@@ -218,7 +218,7 @@ TEST_F(FoldCommandsTest, MenusFollowTheSelectionAndChoicesUpdateTheLayout)
     EXPECT_TRUE(commands->foldMenu(true)[4].children[1].checked);
 }
 
-TEST_F(FoldCommandsTest, QuickLookFromTheFoldMenuSelectsTheFirstItemWhenNoneIs)
+TEST_F(FoldCommandsTest, PreviewFromTheFoldMenuSelectsTheFirstItemWhenNoneIs)
 {
     commands->run({ FoldMenus::Command::Kind::previewSelection, {}, {} });
     EXPECT_EQ(state.selection().ordered(state.visible()), names({ "a.txt" }));

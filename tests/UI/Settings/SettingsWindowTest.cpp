@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTest>
 
@@ -127,6 +128,29 @@ TEST_F(SettingsWindowTest, ClosingByItsButtonOrCtrlWTellsTheOwnerAndKeepsTheWind
     QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(closed, 2);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(SettingsWindowTest, GrowsWithItsContentButNeverPastTheScreenAndScrollsBeyond)
+{
+    makeModel();
+    auto window = open();
+    const int room = window->screen()->availableGeometry().height();
+    const QSize natural = window->size();
+    ASSERT_LT(natural.height(), room);
+    EXPECT_FALSE(window->scrolls());
+
+    model->updateTidyRules([](TidyRules& rules) {
+        for (int i = 0; i < 40; ++i)
+            rules.custom.append({ QUuid::createUuid(), true, CustomRule::Condition::nameContains, "x", "y" });
+    });
+    ASSERT_TRUE(runUntil([&] { return window->height() > natural.height(); })) << window->height();
+    EXPECT_TRUE(window->scrolls());
+    EXPECT_LT(window->height(), room);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+
+    model->updateTidyRules([](TidyRules& rules) { rules.custom.clear(); });
+    ASSERT_TRUE(runUntil([&] { return window->height() < natural.height(); })) << "the one standard rule went too";
+    EXPECT_FALSE(window->scrolls());
 }
 
 TEST_F(SettingsWindowTest, AFailingLoginItemLeavesTheBoxUncheckedWithItsNote)
