@@ -50,11 +50,19 @@ TEST(ColorScheme, FollowsThePortalLiveAndHasNoPreferenceWithoutIt)
         GTEST_SKIP() << "no session bus";
     FakePortalSettings fake;
     fake.setValue(appearance, colorSchemeKey, 1u);
-    // No portal yet (unless another test serves one on this bus just now).
-    if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(
-            QStringLiteral("org.freedesktop.portal.Desktop"))) {
+    // No portal yet. Other tests on this bus serve one now and then: the reading counts only
+    // when no portal was there before the watcher asked nor after it had its answer.
+    const auto portalThere = [] {
+        return QDBusConnection::sessionBus()
+            .interface()
+            ->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))
+            .value();
+    };
+    if (!portalThere()) {
         const ColorSchemeWatcher watcher(QDBusConnection::sessionBus());
-        EXPECT_EQ(watcher.scheme(), ColorScheme::noPreference);
+        if (const ColorScheme seen = watcher.scheme(); !portalThere()) {
+            EXPECT_EQ(seen, ColorScheme::noPreference);
+        }
     }
     FakeBusService service = portal(QStringLiteral("fake-appearance-portal"));
     ASSERT_TRUE(service.serve(fake));
