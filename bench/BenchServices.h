@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -115,8 +116,10 @@ struct ModelHome {
         DesktopServices services = inert();
         if (watching)
             services.makeWatcher = coveringWatcher(watched, changed);
-        model
-            = std::move(*AppModel::make(std::move(environment), std::move(services), icons(*domain), widgets(*domain)));
+        auto made = AppModel::make(std::move(environment), std::move(services), icons(*domain), widgets(*domain));
+        if (!made)
+            std::abort();
+        model = std::move(*made);
     }
 };
 

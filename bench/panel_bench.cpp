@@ -1,21 +1,18 @@
-// Opening the menu-bar panel over 200 folds, the model's refresh included, until its first frame
+// Opening the tray panel over 200 folds, the model's refresh included, until its first frame
 // is painted, against a plain menu of 200 entries shown until its first frame is painted; then
 // the refresh and the showing each against the same menu.
 #include "App/AppModel.h"
-#include "Base/PreferencesDomain.h"
 #include "BenchRatio.h"
 #include "BenchServices.h"
 #include "UI/MenuBar/StatusPopover.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -75,18 +72,24 @@ Fixture& fixture()
     return *theFixture;
 }
 
-void openPanel(benchmark::State& run)
+// Times `show` until the panel's first frame is painted, closing it between runs.
+void timeShowing(benchmark::State& run, const std::function<void(StatusPopover&)>& show)
 {
     Fixture& f = fixture();
     FirstFrame painted(*f.popover->panel());
     for (auto _ : run) {
-        f.popover->show();
+        show(*f.popover);
         painted.wait();
         run.PauseTiming();
         f.popover->close();
         QApplication::processEvents();
         run.ResumeTiming();
     }
+}
+
+void openPanel(benchmark::State& run)
+{
+    timeShowing(run, [](StatusPopover& popover) { popover.show(); });
 }
 
 void showMenu(benchmark::State& run)
@@ -114,16 +117,7 @@ void refreshModel(benchmark::State& run)
 
 void showPanel(benchmark::State& run)
 {
-    Fixture& f = fixture();
-    FirstFrame painted(*f.popover->panel());
-    for (auto _ : run) {
-        f.popover->panel()->show();
-        painted.wait();
-        run.PauseTiming();
-        f.popover->close();
-        QApplication::processEvents();
-        run.ResumeTiming();
-    }
+    timeShowing(run, [](StatusPopover& popover) { popover.panel()->show(); });
 }
 
 BENCHMARK(openPanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);

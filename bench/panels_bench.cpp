@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -50,6 +49,15 @@ WindowSystem inertWindows()
     return windows;
 }
 
+FoldPanelServices quietServices()
+{
+    FoldPanelServices services;
+    services.open = [](const QUrl&) { return true; };
+    services.reveal.openFolder = [](const QUrl&) { return true; };
+    services.preview.exists = [] { return false; };
+    return services;
+}
+
 struct Fixture {
     BenchServices::ModelHome home { foldCount, 1 };
     AppModel* model = home.model.get();
@@ -64,26 +72,13 @@ struct Fixture {
                 FoldLayout::make(Rect { 40.0 + (i % 20) * 30, 100.0 + (i / 20) * 20, 340, 260 }, i % 3 == 0));
         model->settings().setLayouts(layouts);
 
-        FoldPanelServices services;
-        services.open = [](const QUrl&) { return true; };
-        services.reveal.openFolder = [](const QUrl&) { return true; };
-        services.preview.exists = [] { return false; };
-        controller = std::make_unique<FoldPanelController>(*model, inertWindows(), Scheduler::live(), services);
+        controller = std::make_unique<FoldPanelController>(*model, inertWindows(), Scheduler::live(), quietServices());
         controller->sync();
     }
 };
 
 constexpr int changeFolds = 50;
 constexpr int changeItems = 1000;
-
-FoldPanelServices quietServices()
-{
-    FoldPanelServices services;
-    services.open = [](const QUrl&) { return true; };
-    services.reveal.openFolder = [](const QUrl&) { return true; };
-    services.preview.exists = [] { return false; };
-    return services;
-}
 
 // 50 folds of 1,000 items under a watcher that covers every folder, so that a report re-reads
 // only the folder it names; with every fold's panel, or with the first fold's view alone.
@@ -195,7 +190,7 @@ BENCHMARK(changeWithOnePanel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawWidgetsOffscreen();
     QApplication app(argc, argv);
     made = std::make_unique<Fixture>();
     allPanels = std::make_unique<ChangeFixture>(true);

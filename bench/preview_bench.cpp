@@ -9,10 +9,8 @@
 #include <QApplication>
 #include <QListView>
 #include <QStringListModel>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -20,28 +18,17 @@ namespace
 constexpr int moveCount = 5000;
 
 struct Fixture {
-    QTemporaryDir root;
-    std::unique_ptr<PreferencesDomain> domain;
-    std::unique_ptr<AppModel> model;
+    BenchServices::ModelHome home { 0, 0 };
     TidyPhase::Preview plan;
     QStringList names;
 
     Fixture()
     {
-        const QString home = root.path();
-        BenchServices::useHome(home);
-        domain = std::make_unique<PreferencesDomain>(home + QStringLiteral("/.config/brimcove/bench.json"));
-        AppModel::Environment environment = RealEnvironment::make();
-        environment.preferences = domain.get();
-        auto made = AppModel::make(std::move(environment), BenchServices::inert(), BenchServices::icons(*domain),
-            BenchServices::widgets(*domain));
-        if (!made)
-            std::abort();
-        model = std::move(*made);
+        const QString root = home.root.path();
         for (int i = 0; i < moveCount; ++i) {
             const QString name = QStringLiteral("Scan of the signed contract, page %1.pdf").arg(i + 1);
-            plan.moves.append({ QUrl::fromLocalFile(home + QStringLiteral("/Desktop/") + name),
-                QUrl::fromLocalFile(home + QStringLiteral("/Desktop/Brimcove/Documents/") + name),
+            plan.moves.append({ QUrl::fromLocalFile(root + QStringLiteral("/Desktop/") + name),
+                QUrl::fromLocalFile(root + QStringLiteral("/Desktop/Brimcove/Documents/") + name),
                 QStringLiteral("Documents") });
             names.append(name);
         }
@@ -57,7 +44,7 @@ Fixture& fixture()
 void showTidyWindow(benchmark::State& run)
 {
     for (auto _ : run) {
-        TidyPreviewWindow window(new TidyPreviewController(*fixture().model, fixture().plan, {}));
+        TidyPreviewWindow window(new TidyPreviewController(*fixture().home.model, fixture().plan, {}));
         window.show();
         benchmark::DoNotOptimize(window.grab());
     }
