@@ -4,11 +4,7 @@
 
 #include <utility>
 
-namespace
-{
-
-// Each role's change signal, by role number.
-constexpr std::array<void (SettingsStore::*)(), HotKeyRoles::all.size()> hotKeySignals {
+const std::array<void (SettingsStore::*)(), HotKeyRoles::all.size()> SettingsStore::hotKeySignals {
     &SettingsStore::hotKeyChanged,
     &SettingsStore::raiseHotKeyChanged,
     &SettingsStore::widgetsHotKeyChanged,
@@ -17,8 +13,6 @@ constexpr std::array<void (SettingsStore::*)(), HotKeyRoles::all.size()> hotKeyS
     &SettingsStore::hideFoldsHotKeyChanged,
     &SettingsStore::alignHotKeyChanged,
 };
-
-} // namespace
 
 SettingsStore::SettingsStore(PreferencesDomain& defaults, const ScreenshotNameSource& screenshotName, QObject* parent)
     : QObject(parent)

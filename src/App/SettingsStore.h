@@ -71,6 +71,9 @@ public:
     bool installUpdates() const { return m_installUpdates.value(); }
     bool blurFolds() const { return m_blurFolds.value(); }
 
+    // Each hot-key role's change signal, by role number.
+    static const std::array<void (SettingsStore::*)(), HotKeyRoles::all.size()> hotKeySignals;
+
     // Stores `value` for `role`, announced by that role's signal.
     void setCombo(HotKeyRole role, HotKeyCombo value);
     void setHotKey(HotKeyCombo value) { setCombo(HotKeyRole::hideIcons, value); }

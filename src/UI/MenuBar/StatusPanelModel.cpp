@@ -27,10 +27,9 @@ StatusPanelModel* StatusPanelModel::watching(
              &AppModel::foldsHiddenByTriggerChanged, &AppModel::foldsRaisedChanged, &AppModel::undoableBatchIDChanged,
              &AppModel::undoableCountChanged })
         connect(&model, signal, panelModel, &StatusPanelModel::update);
-    for (const auto signal : { &SettingsStore::layoutsChanged, &SettingsStore::savedLayoutsChanged,
-             &SettingsStore::hotKeyChanged, &SettingsStore::raiseHotKeyChanged, &SettingsStore::widgetsHotKeyChanged,
-             &SettingsStore::newFoldHotKeyChanged, &SettingsStore::expandHotKeyChanged,
-             &SettingsStore::hideFoldsHotKeyChanged, &SettingsStore::alignHotKeyChanged })
+    for (const auto signal : { &SettingsStore::layoutsChanged, &SettingsStore::savedLayoutsChanged })
+        connect(&model.settings(), signal, panelModel, &StatusPanelModel::update);
+    for (const auto signal : SettingsStore::hotKeySignals)
         connect(&model.settings(), signal, panelModel, &StatusPanelModel::update);
     if (updates)
         for (const auto signal : { &UpdateChecker::availableChanged, &UpdateChecker::busyChanged })

@@ -2,6 +2,7 @@
 
 #include "App/AppModel.h"
 #include "App/SettingsStore.h"
+#include "UI/LiteralTitle.h"
 #include "UI/Settings/SettingsText.h"
 #include "UI/Settings/WarningNote.h"
 
@@ -43,7 +44,7 @@ void ShortcutRecorder::setRow(const RecorderRow& row)
     m_row = row;
     m_label->setText(row.label);
     m_prompt->setVisible(row.recording);
-    m_button->setText(QString(row.buttonTitle).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_button->setText(literalTitle(row.buttonTitle));
     m_button->setAccessibleName(row.buttonName);
     m_note->setNote(row.note);
     m_error->setNote(row.error);
@@ -70,9 +71,6 @@ void ShortcutRecorder::follow(AppModel& model, QObject* receiver, const std::fun
     for (const auto changed :
         { &AppModel::recordingChanged, &AppModel::hotKeyNoteChanged, &AppModel::hotKeyErrorsChanged })
         connect(&model, changed, receiver, refresh);
-    for (const auto changed :
-        { &SettingsStore::hotKeyChanged, &SettingsStore::raiseHotKeyChanged, &SettingsStore::widgetsHotKeyChanged,
-            &SettingsStore::newFoldHotKeyChanged, &SettingsStore::expandHotKeyChanged,
-            &SettingsStore::hideFoldsHotKeyChanged, &SettingsStore::alignHotKeyChanged })
+    for (const auto changed : SettingsStore::hotKeySignals)
         connect(&model.settings(), changed, receiver, refresh);
 }
