@@ -1,4 +1,5 @@
 #include "UI/AlertContent.h"
+#include "UI/LiteralTitle.h"
 
 #include <Qt>
 
@@ -15,8 +16,8 @@ AlertContent AlertContent::message(const QString& title, const QString& detail)
 AlertContent AlertContent::question(const QString& title, const QString& detail, const QStringList& buttons)
 {
     AlertContent content { title, detail, {}, std::nullopt, 0, 0, std::nullopt };
-    for (QString button : buttons)
-        content.buttons.append(button.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    for (const QString& button : buttons)
+        content.buttons.append(literalTitle(button));
     if (content.buttons.isEmpty())
         content.buttons.append(QStringLiteral("OK"));
     const int last = static_cast<int>(content.buttons.size()) - 1;

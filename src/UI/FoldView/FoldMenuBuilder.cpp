@@ -1,4 +1,5 @@
 #include "UI/FoldView/FoldMenuBuilder.h"
+#include "UI/LiteralTitle.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -32,11 +33,6 @@ QWidgetAction* heading(QMenu& menu, const QString& title, bool enabled)
 
 } // namespace
 
-QString FoldMenuBuilder::actionText(QString title)
-{
-    return title.replace(u'&', QStringLiteral("&&"));
-}
-
 void FoldMenuBuilder::fill(QMenu& menu, const QList<Entry>& entries) const
 {
     QActionGroup* group = nullptr;
@@ -54,13 +50,13 @@ void FoldMenuBuilder::fill(QMenu& menu, const QList<Entry>& entries) const
             break;
         }
         case Entry::Kind::choices: {
-            QMenu* submenu = menu.addMenu(actionText(entry.title));
+            QMenu* submenu = menu.addMenu(literalTitle(entry.title));
             submenu->setEnabled(entry.enabled);
             fill(*submenu, entry.children);
             break;
         }
         case Entry::Kind::action: {
-            QAction* action = menu.addAction(actionText(entry.title));
+            QAction* action = menu.addAction(literalTitle(entry.title));
             action->setEnabled(entry.enabled);
             if (entry.command.kind == FoldMenus::Command::Kind::choose) {
                 if (!group)

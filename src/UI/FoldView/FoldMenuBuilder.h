@@ -17,7 +17,4 @@ struct FoldMenuBuilder {
     std::function<QIcon(FoldTint)> swatch;
 
     void fill(QMenu& menu, const QList<FoldMenus::Entry>& entries) const;
-
-    // The text of an action that shows `title` literally.
-    static QString actionText(QString title);
 };

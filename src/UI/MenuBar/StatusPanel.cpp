@@ -2,6 +2,7 @@
 
 #include "UI/FoldView/PanelColors.h"
 #include "UI/FoldView/Symbols.h"
+#include "UI/LiteralTitle.h"
 #include "UI/MenuBar/FoldRowDelegate.h"
 #include "UI/MenuBar/FoldRowsModel.h"
 #include "UI/MenuBar/PanelFonts.h"
@@ -59,12 +60,6 @@ QLabel* makeLabel(const QFont& font, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     return label;
-}
-
-// Menus and buttons read "&" as the mark of a mnemonic; a name shows as it is.
-QString withoutMnemonic(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 // A row of widgets as a button's label; clicks go through them to the button, which is never
@@ -363,7 +358,7 @@ void StatusPanel::apply()
     m_undo->setEnabled(content.undoEnabled);
 
     m_version->setText(content.versionText);
-    m_update->setText(withoutMnemonic(content.updateTitle));
+    m_update->setText(literalTitle(content.updateTitle));
     m_update->setEnabled(content.updateEnabled);
     fitHeight();
 }
@@ -432,11 +427,11 @@ void StatusPanel::rebuildMenu()
     for (QMenu* submenu : m_menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         submenu->deleteLater();
     m_menu->clear();
-    QAction* align = m_menu->addAction(withoutMnemonic(content.alignTitle));
+    QAction* align = m_menu->addAction(literalTitle(content.alignTitle));
     align->setEnabled(content.alignEnabled);
     connect(align, &QAction::triggered, this, [this] { m_actions.cleanUp(); });
     m_menu->addSeparator();
-    QAction* save = m_menu->addAction(withoutMnemonic(StatusPanelTexts::saveLayout));
+    QAction* save = m_menu->addAction(literalTitle(StatusPanelTexts::saveLayout));
     save->setEnabled(content.saveLayoutEnabled);
     connect(save, &QAction::triggered, this, [this] { m_actions.saveLayout(); });
     if (content.layoutNames.isEmpty())
@@ -446,7 +441,7 @@ void StatusPanel::rebuildMenu()
         auto* submenu = new QMenu(title, m_menu);
         m_menu->addMenu(submenu);
         for (const QString& name : content.layoutNames) {
-            QAction* entry = submenu->addAction(withoutMnemonic(name));
+            QAction* entry = submenu->addAction(literalTitle(name));
             entry->setData(name);
             connect(entry, &QAction::triggered, this, [this, name, act] { (m_actions.*act)(name); });
         }

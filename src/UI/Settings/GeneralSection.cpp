@@ -3,6 +3,7 @@
 #include "App/AppModel.h"
 #include "App/SettingsStore.h"
 #include "App/UpdateChecker.h"
+#include "UI/LiteralTitle.h"
 #include "UI/Settings/SettingsContext.h"
 #include "UI/Settings/SettingsGroup.h"
 #include "UI/Settings/SettingsText.h"
@@ -99,7 +100,7 @@ void GeneralSection::refresh()
     m_version->setText(rows.version);
     m_updateButton->setVisible(rows.button.has_value());
     if (rows.button) {
-        m_updateButton->setText(QString(rows.button->title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        m_updateButton->setText(literalTitle(rows.button->title));
         m_updateButton->setEnabled(rows.button->enabled);
     }
     m_message->setText(rows.message.value_or(QString()));

@@ -1,5 +1,6 @@
 #include "UI/TidyPreview/TidyPreviewWindow.h"
 
+#include "UI/LiteralTitle.h"
 #include "UI/SecondaryText.h"
 #include "UI/TidyPreview/PlannedMoveDelegate.h"
 #include "UI/TidyPreview/PlannedMoveModel.h"
@@ -120,8 +121,7 @@ void TidyPreviewWindow::present()
     m_buttons.clear();
     auto* row = static_cast<QHBoxLayout*>(m_buttonRow->layout());
     for (const TidyButton& shown : screen.buttons) {
-        auto* button
-            = new QPushButton(QString(shown.title).replace(QLatin1Char('&'), QStringLiteral("&&")), m_buttonRow);
+        auto* button = new QPushButton(literalTitle(shown.title), m_buttonRow);
         button->setAutoDefault(false);
         button->setDefault(shown.key == TidyButtonKey::defaultAction);
         connect(button, &QPushButton::clicked, m_controller,
