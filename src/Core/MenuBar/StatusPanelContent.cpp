@@ -1,5 +1,6 @@
 #include "MenuBar/StatusPanelContent.h"
 
+#include "FoldView/FoldStatus.h"
 #include "Folds/NameRules.h"
 
 namespace
@@ -60,17 +61,12 @@ FoldRowContent row(const Fold& fold, const StatusPanelFacts& facts)
         portal,
         layout == facts.layouts.cend() ? FoldTint::none : layout->tint.value_or(FoldTint::none),
         portal ? QStringLiteral("link") : QStringLiteral("folder"),
-        StatusPanelContent::itemCount(count),
+        itemCountText(count),
         spoken,
     };
 }
 
 } // namespace
-
-QString StatusPanelContent::itemCount(int count)
-{
-    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
-}
 
 QString StatusPanelContent::version(
     const std::optional<QString>& shortVersion, const std::optional<QString>& buildVersion)
@@ -101,9 +97,8 @@ StatusPanelContent StatusPanelContent::of(const StatusPanelFacts& facts)
     content.rowsEnabled = visible;
 
     content.newFoldShortcut = facts.hotKey(HotKeyRole::newFold).displayString();
-    content.newFoldHelp = QStringLiteral("New Fold (") + content.newFoldShortcut + QStringLiteral("). ")
-        + QStringLiteral("A fold is a new folder in Desktop/Brimcove, shown as a panel on your desktop. Drag files "
-                         "into it to file them away; they are ordinary files in that folder.");
+    content.newFoldHelp
+        = QStringLiteral("New Fold (") + content.newFoldShortcut + QStringLiteral("). ") + FoldsRows::foldText;
     content.alignTitle = QStringLiteral("Align Folds  ") + facts.hotKey(HotKeyRole::alignFolds).displayString();
     content.alignEnabled = haveFolds;
     content.saveLayoutEnabled = haveFolds;

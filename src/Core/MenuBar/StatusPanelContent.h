@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Base/Words.h"
 #include "Folds/Fold.h"
 #include "Folds/FoldItem.h"
 #include "Folds/FoldLayout.h"
 #include "Folds/FoldViewOptions.h"
 #include "HotKeys/HotKeyCombo.h"
 #include "HotKeys/HotKeyRole.h"
+#include "Settings/ShortcutRows.h"
 
 #include <QList>
 #include <QMap>
@@ -15,7 +17,7 @@
 #include <array>
 #include <optional>
 
-// What the menu-bar panel reads of the model, the settings, the updater and the running bundle.
+// What the tray panel reads of the model, the settings, the updater and the running bundle.
 struct StatusPanelFacts {
     QList<Fold> folds;
     QMap<QString, QList<FoldItem>> items; // by fold identifier
@@ -81,7 +83,7 @@ struct FoldRowContent {
     bool operator==(const FoldRowContent&) const = default;
 };
 
-// The whole menu-bar panel, top to bottom, derived afresh from the facts.
+// The whole tray panel, top to bottom, derived afresh from the facts.
 struct StatusPanelContent {
     QString summary;
 
@@ -121,8 +123,6 @@ struct StatusPanelContent {
 
     // The version as the footer shows it: "?" stands for a missing value.
     static QString version(const std::optional<QString>& shortVersion, const std::optional<QString>& buildVersion);
-    // "1 item", or the count and " items".
-    static QString itemCount(int count);
 };
 
 // The panel's fixed texts.
@@ -136,15 +136,13 @@ inline const QString emptyList
     = QStringLiteral("A fold is a panel on your desktop for files you want to keep at hand. Make one below.");
 inline const QString newFold = QStringLiteral("New Fold");
 inline const QString newPortal = QStringLiteral("New Portal…");
-inline const QString newPortalHelp = QStringLiteral(
-    "A portal shows a folder you already have, wherever it is, as a panel on your desktop. Nothing is moved or "
-    "created: the folder stays where it is, and the portal only shows it.");
+inline const QString newPortalHelp = FoldsRows::portalText;
 inline const QString moreCommands = QStringLiteral("More fold commands");
 inline const QString moreCommandsHelp = QStringLiteral("Clean up and layouts");
 inline const QString saveLayout = QStringLiteral("Save Layout…");
 inline const QString restoreLayout = QStringLiteral("Restore Layout");
 inline const QString deleteLayout = QStringLiteral("Delete Layout");
-inline const QString tidy = QStringLiteral("Tidy Desktop…");
+inline const QString tidy = Words::tidyDesktop;
 inline const QString undoHelp
     = QStringLiteral("Undo Last Move: puts back what the last tidy, automatic move or drag moved.");
 inline const QString settings = QStringLiteral("Settings…");
