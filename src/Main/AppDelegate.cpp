@@ -37,11 +37,11 @@ AppDelegate::AppDelegate(ShellSetup setup, QObject* parent)
 AppDelegate::~AppDelegate()
 {
     ExitAction::clear();
-    // Torn down in order: first what calls into the model (the windows and dialogs, which show
-    // it and the updater, the key filter, the popover, the status item, the alerts, whose replies
-    // reach it, the updater, which reads its settings, and the panels, which show it, with the
-    // preview they steer), then the model, then the start failure, a top-level dialog that has no parent to take it
-    // along.
+    // Torn down in order: first what calls into the model (the windows and dialogs, which show it
+    // and the updater; the panels' keyboard hand-over, the panels and the preview they steer; the
+    // hot-key recorder's filter, the popover and the status item; the alerts, whose replies reach
+    // it; the updater, which reads its settings), then the model, then the start failure, a
+    // top-level dialog that has no parent to take it along.
     delete m_updateOffer;
     delete m_layoutPrompt;
     delete m_portalChooser;
@@ -153,15 +153,12 @@ void AppDelegate::failToStart(const PlatformError& error)
 {
     const QString title = QStringLiteral("Brimcove Cannot Start");
     qCCritical(lcApp, "%s: %s", qUtf8Printable(title), logText(error.description()).constData());
-    prepareForAlert();
     // Shown at once, not queued: nothing else of the application runs.
     auto* dialog = new AlertDialog(AlertContent::message(title, error.description()));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &AlertDialog::answered, this, [this] { m_setup.terminate(); });
     m_startFailure = dialog;
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    openAtOnce(dialog);
 }
 
 void AppDelegate::installHooks(AppModel& model, FoldPanelController& panels)

@@ -56,7 +56,6 @@ DesktopLook::DesktopLook(QObject* parent)
 void DesktopLook::apply(ColorScheme scheme)
 {
     const QPalette wanted = paletteFor(scheme, m_platform);
-    m_scheme = scheme;
     if (wanted != QGuiApplication::palette())
         QApplication::setPalette(wanted);
 }

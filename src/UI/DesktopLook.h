@@ -18,7 +18,6 @@ public:
     // Keeps the platform theme's palette, as the application has it now, to go back to.
     explicit DesktopLook(QObject* parent = nullptr);
 
-    ColorScheme scheme() const { return m_scheme; }
     // Gives the whole application the palette of `scheme`.
     void apply(ColorScheme scheme);
     // Applies the watcher's scheme now and each time it changes.
@@ -33,5 +32,4 @@ public:
 
 private:
     QPalette m_platform;
-    ColorScheme m_scheme = ColorScheme::noPreference;
 };

@@ -5,9 +5,7 @@
 
 #include <QMimeDatabase>
 
-#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -20,9 +18,7 @@ std::optional<QByteArray> readStart(const QUrl& url, qint64 limit)
     QByteArray data(limit, Qt::Uninitialized);
     qint64 filled = 0;
     while (filled < limit) {
-        const ssize_t got = ::read(fd.get(), data.data() + filled, std::size_t(limit - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = readSome(fd.get(), data.data() + filled, std::size_t(limit - filled));
         if (got <= 0)
             break;
         filled += got;

@@ -129,7 +129,7 @@ FoldView::FoldView(AppModel& model, QString foldId, FoldBrowseState& state, Fold
     connect(&m_model.settings(), &SettingsStore::layoutsChanged, this, &FoldView::sync);
     // A request for another fold, or the clearing of one, is none of this panel's business.
     connect(&m_model, &AppModel::focusRequestChanged, this, [this] {
-        if (isVisible() && m_model.focusRequest() == m_foldId)
+        if (isVisible())
             focusRequested();
     });
     connect(&m_state, &FoldBrowseState::renamingChanged, this, [this] {
@@ -298,8 +298,7 @@ void FoldView::showEvent(QShowEvent* event)
         startWait(m_flashHold, *key, m_flashWait);
     if (const auto key = m_refusal.resume())
         startWait(m_refusal, *key, m_refusalWait);
-    if (m_model.focusRequest() == m_foldId)
-        focusRequested();
+    focusRequested();
     renamingChanged();
 }
 
@@ -456,6 +455,9 @@ FoldFocus::Context FoldView::focusContext() const
 
 void FoldView::focusRequested()
 {
+    // Working out the focus context sorts the items: only the panel asked for does it.
+    if (m_model.focusRequest() != m_foldId)
+        return;
     perform(m_focus.requested(m_model.focusRequest(), m_foldId, focusContext()));
 }
 

@@ -1,5 +1,6 @@
 #include "UI/FoldView/ThumbnailGenerator.h"
 
+#include "Base/FileDescriptor.h"
 #include "Base/FileOps.h"
 #include "FoldView/ThumbnailPolicy.h"
 
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <mutex>
-
-#include <unistd.h>
 
 struct ThumbnailGenerator::Inbox {
     explicit Inbox(ThumbnailGenerator* generator)
@@ -78,14 +77,12 @@ ThumbnailGenerator::Cancel ThumbnailGenerator::run(std::function<QImage()> make,
 QImage ThumbnailGenerator::make(const QUrl& file, QSize bounds)
 {
     // A pipe or a device could block the reader for ever, and a pool thread with it.
-    const int fd = FileOps::openRegularFile(file);
-    if (fd < 0)
+    const FileDescriptor fd(FileOps::openRegularFile(file));
+    if (fd.get() < 0)
         return {};
     QFile opened;
-    if (!opened.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!opened.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {};
-    }
     QImageReader reader(&opened);
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();

@@ -4,7 +4,7 @@
 
 #include <QAbstractListModel>
 
-// The menu-bar panel's fold list as rows for a list view. A new list with the same folds in the
+// The tray panel's fold list as rows for a list view. A new list with the same folds in the
 // same order changes the rows in place; any other change lays the list out anew.
 class FoldRowsModel : public QAbstractListModel
 {
@@ -21,7 +21,6 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(const QList<FoldRowContent>& rows);
-    const FoldRowContent& row(int index) const { return m_rows.at(index); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
