@@ -104,7 +104,7 @@ public:
     const BrimcovePaths& paths() const { return m_paths; }
     SettingsStore& settings() { return *m_settings; }
 
-    // The folds on disk in Finder order, then the portals in list order.
+    // The folds on disk in name order, then the portals in list order.
     const QList<Fold>& folds() const { return m_folds; }
     // Fold identifier to its items; a fold without an entry lists nothing.
     const QMap<QString, QList<FoldItem>>& items() const { return m_items; }

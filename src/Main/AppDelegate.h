@@ -86,11 +86,11 @@ public:
     void willTerminate();
     // The application came to the front.
     void becameActive();
-    // A click on the status item: opens the menu-bar panel, or closes it while it shows.
+    // A click on the status item: opens the tray panel, or closes it while it shows.
     void togglePanel();
-    // A second start of the program: opens the menu-bar panel, or leaves it open.
+    // A second start of the program: opens the tray panel, or leaves it open.
     void showPanel();
-    // What the menu-bar panel's controls do. Each holds the delegate weakly and does nothing once
+    // What the tray panel's controls do. Each holds the delegate weakly and does nothing once
     // it is gone; all but the toggles of icons, widgets, folds and collapsing, deleting a layout
     // and quitting close the panel first and act on the next pass of the event loop.
     StatusPanelActions panelActions();

@@ -431,7 +431,7 @@ protected:
         return found;
     }
 
-    // The menu-bar panel of process `pid` while it shows: a popup 340 wide that no window manager
+    // The tray panel of process `pid` while it shows: a popup 340 wide that no window manager
     // handles (a fold panel is as wide, and straight on the root until the manager takes it).
     std::optional<QRect> panelOf(qint64 pid)
     {
@@ -728,7 +728,7 @@ TEST_F(ProgramTest, OtherProgramsAndTheActionCommandDriveTheRunningCopy)
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.errors.startsWith("There is no action named “tidy”.\n")) << unknown.errors.toStdString();
 
-    // Activate opens the menu-bar panel, as a second start does.
+    // Activate opens the tray panel, as a second start does.
     const Finished activated = runTool(QStringLiteral("gdbus"),
         { "call", "--session", "--dest", "global.vantro.brimcove", "--object-path", "/global/vantro/brimcove",
             "--method", "org.freedesktop.Application.Activate", "@a{sv} {}" });

@@ -10,7 +10,7 @@ namespace FoldListing
 {
 
 // The items whose name contains the trimmed search text (ignoring case and accents), sorted
-// stably by `sort`: names in Finder order; kinds in Finder order, then names; or the newest
+// stably by `sort`: by name; by kind in name order, then by name; or the newest
 // first (undated items last), then names.
 QList<FoldItem> arrange(const QList<FoldItem>& items, FoldSort sort, const QString& search);
 

@@ -28,20 +28,20 @@ struct FoldStore {
     BrimcovePaths paths;
     FileOps::RenameFunction renameFunction; // the exclusive rename
 
-    // The folds in Finder order. Leaves out names beginning with "portal:", links, packages,
+    // The folds in name order. Leaves out names beginning with "portal:", links, packages,
     // anything that is not a folder and hidden entries; an unusable root gives no folds. With
     // `identities`, each fold's identifier is mapped there to its folder's inode number. Folds
     // of an earlier call (`known`) lend their URLs to the same names.
     QList<Fold> folds(QMap<QString, quint64>* identities = nullptr, std::span<const Fold> known = {}) const;
 
-    // The visible entries of a folder in Finder order: no name beginning with "." or listed in
+    // The visible entries of a folder in name order: no name beginning with "." or listed in
     // the folder's ".hidden" file, and no name that cannot be decoded.
     static std::expected<QList<QUrl>, Failure> visibleEntries(const QUrl& folder);
     // The same with the entries whose names cannot be decoded (by their bytes, after the
     // others): what emptying a fold counts and moves, so that none is trashed unasked.
     static std::expected<QList<QUrl>, Failure> everyVisibleEntry(const QUrl& folder);
 
-    // Every visible entry of a folder as a listing finds it: the names that decode, in Finder
+    // Every visible entry of a folder as a listing finds it: the names that decode, in name
     // order, then the entries whose names do not, as URLs of their bytes.
     struct Listed {
         QStringList names;

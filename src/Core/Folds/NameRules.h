@@ -38,7 +38,7 @@ private:
     QCollator m_collator;
 };
 
-// Finder-order sort keys remembered by name, one store per thread: a key depends on the text
+// Name-order sort keys remembered by name, one store per thread: a key depends on the text
 // and the locale alone, computing one costs more than looking it up, and every refresh sorts
 // the same names again. The store starts afresh when the default locale has changed and when
 // it grows past a bound.

@@ -24,7 +24,7 @@ struct TidyPlanner {
     // Asked last, once per file that would otherwise move: whether it has settled.
     using StabilityTest = std::function<bool(const QUrl& file)>;
 
-    // The planned moves in Finder order of the Desktop names. With `addedAfter` only files
+    // The planned moves in name order of the Desktop names. With `addedAfter` only files
     // added to the Desktop strictly after it are planned; `now` is the time the age sweep
     // measures from. Fails with foldsRootOutsideDesktop, or desktopUnavailable when the
     // Desktop cannot be listed; problems with single files only leave them out.

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-// Paints one row of the menu-bar panel's fold list: the tint dot, the fold's or the portal's
+// Paints one row of the tray panel's fold list: the tint dot, the fold's or the portal's
 // symbol, its name on one line and its item count, on a rounded background while hovered.
 class FoldRowDelegate : public QStyledItemDelegate
 {

@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-// The menu-bar panel's text sizes, in pixels as the design gives them in points.
+// The tray panel's text sizes, in pixels as the design gives them in points.
 namespace PanelFonts
 {
 

@@ -18,7 +18,7 @@ class StatusPanelModel;
 class SwitchTile;
 class SymbolView;
 
-// The menu-bar panel: a frameless popup 340 wide showing the header, the problems, the four
+// The tray panel: a frameless popup 340 wide showing the header, the problems, the four
 // switch tiles, the fold list with its commands, the tidy row and the footer, drawn from the
 // panel's view model in the application's palette. Every control calls one of the actions;
 // whether the panel closes first is the action's business. The height follows the content.

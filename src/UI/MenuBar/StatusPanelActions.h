@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// Everything the menu-bar panel can ask of the application, one callback per command, in this
+// Everything the tray panel can ask of the application, one callback per command, in this
 // order. toggleIcons, toggleWidgets, toggleFoldsHidden, toggleAllCollapsed, deleteLayout and
 // quit act at once and leave the panel open; the others close the panel first and act on the
 // next pass of the event loop. Whoever builds the record decides that, not the panel.

@@ -10,7 +10,7 @@
 class AppModel;
 class UpdateChecker;
 
-// The menu-bar panel's view model: the content the panel shows, derived from facts read afresh
+// The tray panel's view model: the content the panel shows, derived from facts read afresh
 // at every update(), announced only when it differs. Main thread only.
 class StatusPanelModel : public QObject
 {

@@ -25,7 +25,7 @@ struct StatusPopoverSetup {
     std::function<StatusPanelActions()> makeActions;
 };
 
-// The status item's popover: opens the menu-bar panel beside the tray icon on a click and closes
+// The status item's popover: opens the tray panel beside the tray icon on a click and closes
 // it on the next. Every opening brings the model up to date first; the panel and its actions are
 // made on the first opening and kept. While open the panel holds the keyboard, so the desktop
 // hands the hot keys to it rather than to the hot-key service: a hot key then closes the panel

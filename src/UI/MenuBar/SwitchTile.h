@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-// One switch tile of the menu-bar panel: a rounded button showing a symbol, the tile's hot key,
+// One switch tile of the tray panel: a rounded button showing a symbol, the tile's hot key,
 // its title and its state, filled with the accent colour while on. A disabled tile is drawn at
 // half opacity and takes no clicks.
 class SwitchTile : public QAbstractButton

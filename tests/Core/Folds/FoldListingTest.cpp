@@ -31,7 +31,7 @@ QStringList names(const QList<FoldItem>& items)
 
 TEST(FoldListingTest, SearchMatchesTheWholeNameIgnoringCaseAndAccents)
 {
-    // Given in Finder order, so the sort keeps it.
+    // Given in name order, so the sort keeps it.
     const QString bar = QStringLiteral("Cafe\u0301 Bar.txt");
     const QString menu = QStringLiteral("Caf\u00E9 Menu.pdf");
     const QString upper = QStringLiteral("CAFE.txt");

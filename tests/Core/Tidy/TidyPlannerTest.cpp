@@ -174,7 +174,7 @@ TEST_F(TidyPlannerTest, NumbersAgainstTheFoldAndTheNamesAlreadyPlanned)
     const Lines lines = describe(plan(rules));
     ASSERT_EQ(lines.size(), 6) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], std::string("archive.tar.gz -> Invoices/archive.tar 2.gz"));
-    // Doc.txt and doc.txt tie in Finder order; whichever comes first keeps its name.
+    // Doc.txt and doc.txt tie in name order; whichever comes first keeps its name.
     const Lines docs { lines[1], lines[2] };
     // Both rules' folds are the existing "Invoices": no case variant is made beside it.
     EXPECT_TRUE(docs == Lines({ "Doc.txt -> Invoices/Doc.txt", "doc.txt -> Invoices/doc 2.txt" })
