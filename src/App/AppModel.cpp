@@ -462,17 +462,18 @@ void AppModel::carryLayoutsAcrossRenames(const QMap<QString, quint64>& current)
         m_settings->setFoldIdentities(current);
 }
 
-void AppModel::moveLayout(const QString& from, const QString& to)
+void AppModel::moveLayout(const QString& from, const QString& to, std::optional<FoldLayout> replacement)
 {
-    std::optional<FoldLayout> moved;
     m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) {
+        std::optional<FoldLayout> moved = std::move(replacement);
         if (const auto found = layouts.constFind(from); found != layouts.cend()) {
-            moved = *found;
+            if (!moved)
+                moved = *found;
             layouts.erase(found);
         }
+        if (moved)
+            layouts.insert(to, *moved);
     });
-    if (moved)
-        m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) { layouts.insert(to, *moved); });
 }
 
 QStringList AppModel::realFoldNames() const
@@ -544,16 +545,10 @@ std::optional<QString> AppModel::renameFold(Fold fold, const QString& typed, std
             return std::unexpected(result.error());
         if (result->id() != fold.id()) {
             renamedTo = result->id();
-            if (standing) {
-                // The name is shown again, as the stored layout has just been told.
+            // The name is shown again, as the stored layout has just been told.
+            if (standing)
                 standing->nameHidden = std::nullopt;
-                m_settings->updateLayouts([&](SettingsStore::FoldLayouts& layouts) {
-                    layouts.remove(fold.id());
-                    layouts.insert(*renamedTo, *standing);
-                });
-            } else {
-                moveLayout(fold.id(), *renamedTo);
-            }
+            moveLayout(fold.id(), *renamedTo, standing);
         }
         return {};
     }();

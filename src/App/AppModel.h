@@ -310,9 +310,9 @@ private:
     std::expected<void, BrimcoveError> trashFold(const Fold& fold);
     void trashFoldReporting(Fold fold);
     void emptyAndTrash(Fold fold);
-    // Moves a fold's stored layout to a new identifier; saved once for the removal and once more
-    // when there was a layout to store.
-    void moveLayout(const QString& from, const QString& to);
+    // Moves a fold's stored layout, or `replacement` when one is given, to a new identifier, in
+    // one save.
+    void moveLayout(const QString& from, const QString& to, std::optional<FoldLayout> replacement = std::nullopt);
 
     inline static QPointer<AppModel> s_shared;
 
